@@ -1,0 +1,77 @@
+#include "fileio.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int openRead(const char *path) {
+    int fd = -1;
+    do {
+        // O_NONBLOCK so that opening a FIFO nobody writes to returns at once; the
+        // descriptor is made blocking again before any read.
+        fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+long readSome(int fd, char *buf, std::size_t len) {
+    for (;;) {
+        const ssize_t n = read(fd, buf, len);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
+Source fdSource(int fd) {
+    return [fd](char *buf, std::size_t len) { return readSome(fd, buf, len); };
+}
+
+bool readAll(int fd, std::string &out) {
+    struct stat st {};
+    std::size_t chunk = 65536;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        // One byte more than the size, so that the read that meets the end needs no growth;
+        // capped, since a sparse file may claim far more than it holds.
+        chunk = std::min(static_cast<std::size_t>(st.st_size), std::size_t{1} << 24) + 1;
+    }
+    for (;;) {
+        const std::size_t have = out.size();
+        out.resize(have + chunk);
+        const long n = readSome(fd, out.data() + have, chunk);
+        out.resize(have + static_cast<std::size_t>(n > 0 ? n : 0));
+        if (n <= 0) {
+            return n == 0;
+        }
+        chunk = 65536;
+    }
+}
+
+bool readFile(const char *path, std::string &out) {
+    const int fd = openRead(path);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = readAll(fd, out);
+    close(fd);
+    return ok;
+}
+
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}

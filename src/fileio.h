@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lines.h"
+
+// Opens `path` for reading, or returns -1. Never blocks on a FIFO without a writer.
+int openRead(const char *path);
+
+// Reads up to `len` bytes, retrying interrupted reads; -1 on error.
+long readSome(int fd, char *buf, std::size_t len);
+
+// A source reading the descriptor to its end.
+Source fdSource(int fd);
+
+// Appends everything up to the end of `fd` to `out`; false on a read error.
+bool readAll(int fd, std::string &out);
+
+// Reads the whole file at `path`; false if it cannot be opened or read.
+bool readFile(const char *path, std::string &out);
+
+// Writes all of `text`; errors are ignored, since there is nowhere to report them.
+void writeAll(int fd, std::string_view text);

@@ -1,0 +1,86 @@
+#include <algorithm>
+
+#include "probes.h"
+#include "shell.h"
+#include "trim.h"
+
+namespace {
+
+// Drops every "(...)" group: from an opening parenthesis to the last closing one on the
+// same line, the way a greedy "\(.*\)" would.
+std::string dropParenthesised(std::string_view s) {
+    std::string res;
+    res.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t lineEnd = std::min(s.find('\n', i), s.size());
+        const std::size_t open = s.find('(', i);
+        const std::size_t close = open < lineEnd ? s.rfind(')', lineEnd - 1) : std::string_view::npos;
+        if (close == std::string_view::npos || close < open) {
+            // Nothing to drop on this line.
+            res.append(s.substr(i, lineEnd + 1 - i));
+            i = lineEnd + 1;
+            continue;
+        }
+        res.append(s.substr(i, open - i));
+        i = close + 1;
+    }
+    return res;
+}
+
+std::string dropWord(std::string_view s, std::string_view word) {
+    std::string res;
+    for (std::size_t at = s.find(word); at != std::string_view::npos; at = s.find(word)) {
+        res.append(s.substr(0, at));
+        s.remove_prefix(at + word.size());
+    }
+    res.append(s);
+    return res;
+}
+
+// The pieces between runs of white space, joined by single blanks.
+std::string foldSpace(std::string_view s) {
+    std::string res;
+    for (s = trim(s); !s.empty(); s = trim(s)) {
+        std::size_t len = 0;
+        while (len < s.size() && leadingSpace(s.substr(len)) == 0) {
+            ++len;
+        }
+        if (!res.empty()) {
+            res += ' ';
+        }
+        res.append(s.substr(0, len));
+        s.remove_prefix(len);
+    }
+    return res;
+}
+
+} // namespace
+
+std::string cleanGpuString(std::string_view raw) {
+    std::string res = dropParenthesised(raw);
+    res = dropWord(res, "Corporation");
+    std::erase_if(res, [](char c) { return c == '[' || c == ']'; });
+    return foldSpace(res);
+}
+
+std::string gpuFromListing(std::string_view listing) {
+    const std::size_t sep = listing.find(": ");
+    if (sep == std::string_view::npos) {
+        return "GPU not found";
+    }
+    // The first ": " lies on the first device's line; with several devices, that one is
+    // named, cut off where its own line ends.
+    std::string_view description = listing.substr(sep + 2);
+    const std::size_t lineEnd = description.find('\n');
+    const std::size_t cut = lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1;
+    description = description.substr(0, std::min(description.find(": "), cut));
+    return cleanGpuString(description);
+}
+
+std::string getGpu() {
+    const ShellRun lspci = runShell("lspci | grep -E 'VGA|3D'");
+    if (!lspci.ok) {
+        return "Unknown GPU";
+    }
+    return gpuFromListing(lspci.out);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lines.h"
+
+// The probes: each yields a display string and never fails; a missing fact is replaced
+// by a fixed text of the probe's own.
+std::string getDist();
+std::string getPkgs();
+std::string getKernel();
+std::string getHostname();
+std::string getRam();
+std::string getCpu();
+std::string getGpu();
+
+// The distribution family, decided by the start of the distribution name.
+enum class Family { None, Arch, Debian, NixOS };
+Family distFamily(std::string_view name);
+
+// The pure pieces behind the probes: text in, value out.
+std::string parseRelease(const Source &release);
+std::string parseMeminfo(const Source &meminfo);
+std::string parseCpuinfo(const Source &cpuinfo);
+std::string gpuFromListing(std::string_view listing);
+std::string cleanGpuString(std::string_view raw);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// What a command run through the shell left behind.
+struct ShellRun {
+    std::string out; // standard output, all of it, even when the run failed
+    bool ok = false; // sh was found and started, and exited with status 0
+};
+
+// Runs `sh -c command`, with sh looked up through PATH. The child inherits the environment
+// and working directory, reads the null device, and starts with default signal
+// dispositions, an empty signal mask and no descriptor above 2. Its standard error is
+// read and thrown away.
+ShellRun runShell(const char *command);
+
+// The absolute path of the first `name` found through `pathVar`, or "" when there is none
+// or the first one lies in a relative directory (an empty entry meaning the current one).
+std::string lookPath(const char *pathVar, std::string_view name,
+                     const std::function<bool(const std::string &)> &isExecutable);
+
+// Whether a wait status tells of a normal exit with status 0.
+bool exitedCleanly(int status);

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# End-to-end: the rows that come from commands, with stub commands on PATH.
+# usage: commands.sh HOSTCARD_BINARY
+HOSTCARD=$(realpath "$1")
+. "$(dirname "$0")/lib.sh"
+find_namespace
+
+# The commands run in a fixed order, uname -n before whoami.
+new_case
+run_card
+check command_order '[ "$(calls)" = "dpkg -l
+uname -r
+uname -n
+whoami
+lspci" ]'
+
+# Each failure text in its place; a failed run's output is never shown.
+new_case
+stub uname 'case "$1" in -r) echo 6.1.0; exit 1 ;; -n) echo testhost ;; esac'
+KERNEL="Error getting kernel, how did we get there?"
+run_card
+check kernel_fails
+
+new_case
+stub uname 'case "$1" in -r) echo 6.1.0-test ;; -n) echo testhost; exit 4 ;; esac'
+HOST="Error getting hostname, awful"
+run_card
+check hostname_fails_and_whoami_is_not_run '! calls | grep -q whoami'
+
+new_case
+stub whoami 'echo tester; exit 1'
+HOST="Error getting username, nobody here but us chickens!"
+run_card
+check whoami_fails
+
+# Killed by a signal after printing: still a failure.
+new_case
+stub uname 'echo 6.1.0; kill -9 $$'
+KERNEL="Error getting kernel, how did we get there?" HOST="Error getting hostname, awful"
+run_card
+check killed_by_a_signal
+
+# White space around the output goes; an empty user name leaves the "@".
+new_case
+stub uname 'case "$1" in -r) printf "  6.1.0-test \t\n\n" ;; -n) printf "\r\ntesthost  " ;; esac'
+stub whoami 'true'
+stub wc 'printf "  42\n\n"'
+PKGS="42 (apt)" HOST=@testhost
+run_card
+check output_trimmed
+
+# A child that reads its standard input finds it empty, even when ours never ends.
+new_case
+stub whoami 'while read -r line; do echo "$line"; done; echo tester'
+mkfifo "$T/stdin"
+run_card /bin/sh -c '/bin/sleep 10 >"$1" 2>/dev/null & exec "$0" <"$1"' "$HOSTCARD" "$T/stdin"
+check stdin_is_null
+
+# Megabytes on standard error neither block the child nor reach the terminal.
+new_case
+stub lspci 'head -c 3000000 /dev/zero >&2
+printf "01:00.0 VGA compatible controller: Intel Corporation UHD Graphics 620 (rev 02)\n"'
+run_card
+check stderr_flood
+
+# The GPU row: no match, no separator, several adapters, lspci missing.
+new_case
+stub lspci 'printf "00:14.0 USB controller: Intel Corporation Cannon Point USB\n"'
+GPU="Unknown GPU"
+run_card
+check gpu_no_match
+
+new_case
+stub lspci 'printf "VGA without separator\n"'
+GPU="GPU not found"
+run_card
+check gpu_without_separator
+
+new_case
+stub lspci 'printf "00:02.0 VGA compatible controller: Intel Corporation UHD Graphics 620 (rev 02)\n01:00.0 3D controller: NVIDIA Corporation GP108M [GeForce MX150] (rev a1)\n"'
+run_card
+check gpu_first_of_several
+
+new_case
+rm "$T/bin/lspci"
+GPU="Unknown GPU"
+run_card
+check gpu_lspci_missing
+
+# A missing package manager still counts 0: wc counts its empty input.
+new_case
+rm "$T/bin/dpkg"
+PKGS="0 (apt)"
+run_card
+check package_manager_missing
+
+# Without a shell every command row fails, and the count is the suffix alone.
+no_shell() {
+  KERNEL="Error getting kernel, how did we get there?" HOST="Error getting hostname, awful"
+  GPU="Unknown GPU" PKGS=" (apt)"
+}
+new_case
+rm "$T/bin/sh"
+no_shell
+run_card
+check sh_missing '[ ! -e "$T/log" ]'
+
+# A shell in a relative PATH directory is never run, not even when it is the only one.
+for path in 'rel:BIN' 'BIN:rel' ':BIN'; do
+  new_case
+  rm "$T/bin/sh"
+  mkdir "$T/cwd/rel"
+  printf '#!/bin/sh\ntouch %s/planted\nexec /bin/sh "$@"\n' "$T" >"$T/cwd/rel/sh"
+  chmod +x "$T/cwd/rel/sh"
+  cp "$T/cwd/rel/sh" "$T/cwd/sh"
+  PATHV=${path/BIN/$T/bin}
+  no_shell
+  run_card
+  check "relative_shell_not_run_${path//[^a-zA-Z]/_}" '[ ! -e "$T/planted" ]'
+done
+
+for path in unset empty; do
+  new_case
+  no_shell
+  if [ $path = unset ]; then
+    run_card /usr/bin/env -u PATH "$HOSTCARD"
+  else
+    PATHV=""
+    run_card
+  fi
+  check "path_$path"
+done
+
+finish

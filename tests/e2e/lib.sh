@@ -1,0 +1,145 @@
+# Shared by the end-to-end scripts: a private mount namespace per run, fixtures laid
+# over /etc and /proc, stub commands on PATH, and the card compared byte for byte.
+# Sourced with HOSTCARD set to the binary under test.
+set -u
+
+ESC=$'\e'
+SEPARATOR=---------------------------
+passed=0
+failed=0
+skipped=0
+
+# Root gets a plain mount namespace; anyone else needs a user namespace to mount.
+find_namespace() {
+  NS=()
+  local try
+  for try in "unshare -m" "unshare -r -m"; do
+    if [ "$try" = "unshare -m" ] && [ "$(id -u)" != 0 ]; then
+      continue
+    fi
+    # shellcheck disable=SC2086 # the words are the command
+    if $try sh -c 'mount --bind /etc /etc' 2>/dev/null; then
+      read -r -a NS <<<"$try"
+      return 0
+    fi
+  done
+  echo "SKIP: no private mount namespace here (unshare -m as root, unshare -r -m otherwise)"
+  exit 77
+}
+
+WORK=$(mktemp -d)
+trap 'chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
+
+# A fresh case in $T: a Debian machine with art, whose commands all answer.
+# etc/ and proc/ are laid over /etc and /proc, bin/ is the whole PATH, cwd/ the working
+# directory.
+new_case() {
+  T=$(mktemp -d "$WORK/case.XXXXXX")
+  mkdir -p "$T/etc" "$T/proc" "$T/bin" "$T/cwd/ascii"
+  cp /etc/ld.so.cache "$T/etc/" 2>/dev/null || true
+  printf 'NAME="Debian GNU/Linux"\nPRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nID=debian\n' \
+    >"$T/etc/os-release"
+  printf 'MemTotal:       16318480 kB\nMemFree:         1000000 kB\nMemAvailable:    9876543 kB\n' \
+    >"$T/proc/meminfo"
+  printf 'processor\t: 0\nmodel name\t: Test CPU @ 3.00GHz\n\nprocessor\t: 1\nmodel name\t: Other CPU\n' \
+    >"$T/proc/cpuinfo"
+  printf 'debian\nart\n' >"$T/cwd/ascii/debian.txt"
+  printf 'arch\nart\n' >"$T/cwd/ascii/arch.txt"
+  printf 'nix\nart\n' >"$T/cwd/ascii/nix.txt"
+  local tool
+  for tool in sh grep wc head; do
+    ln -s "$(command -v "$tool")" "$T/bin/$tool"
+  done
+  # Each stub logs its call, so that tests can tell what ran and in which order.
+  stub uname 'case "$1" in -r) echo 6.1.0-test ;; -n) echo testhost ;; *) exit 2 ;; esac'
+  stub whoami 'echo tester'
+  stub lspci 'printf "00:02.0 VGA compatible controller: Intel Corporation UHD Graphics 620 (rev 02)\n00:14.0 USB controller: Intel Corporation Cannon Point USB\n"'
+  stub dpkg 'printf "Desired=Unknown/Install\n||/ Name Version\n+++-====-====\nii  a 1\nii  b 2\nrc  c 3\nhi  d 4\n"'
+  stub pacman 'printf "a\nb\nc\n"'
+  stub nix-env 'printf "hello-2.12\n"'
+  PATHV=$T/bin
+  DIST="Debian GNU/Linux 12 (bookworm)"
+  PKGS="2 (apt)"
+  KERNEL=6.1.0-test
+  HOST=tester@testhost
+  MEM="6291 / 15936 MiB (9645 MiB available)"
+  CPU="Test CPU @ 3.00GHz"
+  GPU="Intel UHD Graphics 620"
+  printf 'debian\nart\n' >"$T/logo"
+}
+
+# stub NAME BODY: a command on PATH that logs its name and arguments to $T/log, then
+# runs BODY.
+stub() {
+  rm -f "$T/bin/$1" # never write through a link to the real tool
+  printf '#!/bin/sh\necho "%s${*:+ $*}" >>"%s/log"\n%s\n' "$1" "$T" "$2" >"$T/bin/$1"
+  chmod +x "$T/bin/$1"
+}
+
+# Runs the card in the namespace: run_card [COMMAND...], by default the binary alone.
+# Leaves $T/out, $T/err and $T/rc.
+run_card() {
+  [ $# -gt 0 ] || set -- "$HOSTCARD"
+  timeout 20 "${NS[@]}" /bin/sh -c '
+    T=$1; PATHV=$2; shift 2
+    mount --bind "$T/etc" /etc && mount --bind "$T/proc" /proc || exit 125
+    cd "$T/cwd" || exit 125
+    PATH=$PATHV exec "$@" >"$T/out" 2>"$T/err"
+  ' _ "$T" "$PATHV" "$@"
+  echo $? >"$T/rc"
+}
+
+# The card that the case's expectations describe, with the logo from $T/logo.
+expected_card() {
+  printf '%s[94m' "$ESC"
+  cat "$T/logo"
+  printf '%s[0m\n%s\n' "$ESC" "$SEPARATOR"
+  local label value
+  for label in distro packages kernel hostname memory cpu gpu; do
+    case $label in
+      distro) value=$DIST ;; packages) value=$PKGS ;; kernel) value=$KERNEL ;;
+      hostname) value=$HOST ;; memory) value=$MEM ;; cpu) value=$CPU ;; gpu) value=$GPU ;;
+    esac
+    printf '> %s[1;32m%s%s[0m: %s\n' "$ESC" "$label" "$ESC" "$value"
+  done
+}
+
+# check NAME [WHAT...]: passes when the run exited 0, wrote nothing on standard error,
+# and printed exactly the expected card; every WHAT is a further test command.
+check() {
+  local name=$1 why=""
+  shift
+  expected_card >"$T/want"
+  if [ "$(cat "$T/rc")" != 0 ]; then
+    why="exit status $(cat "$T/rc")"
+  elif [ -s "$T/err" ]; then
+    why="standard error: $(head -c 200 "$T/err")"
+  elif ! cmp -s "$T/want" "$T/out"; then
+    why="output differs:"$'\n'$(diff <(cat -v "$T/want") <(cat -v "$T/out"))
+  fi
+  while [ -z "$why" ] && [ $# -gt 0 ]; do
+    eval "$1" || why="failed: $1"
+    shift
+  done
+  if [ -z "$why" ]; then
+    echo "ok $name"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $name: $why"
+    failed=$((failed + 1))
+  fi
+}
+
+# The calls logged by the stubs, one a line.
+calls() { cat "$T/log" 2>/dev/null; }
+
+# A case that cannot run here shows as skipped, never as passed.
+skip() {
+  echo "SKIP: $*"
+  skipped=$((skipped + 1))
+}
+
+finish() {
+  echo "$passed passed, $failed failed, $skipped skipped"
+  [ "$failed" = 0 ]
+}

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <span>
 
 namespace {
 
@@ -16,8 +17,10 @@ std::string_view dropCR(std::string_view line) {
 } // namespace
 
 void forEachLine(const Source &read, const LineFn &onLine) {
-    // The buffer holds at most one line and its line feed.
-    std::vector<char> buf(maxLineBytes);
+    // The buffer holds at most one line and its line feed; left uninitialised, since
+    // only what was read into it is ever looked at.
+    const std::unique_ptr<char[]> data(new char[maxLineBytes]);
+    const std::span<char> buf(data.get(), maxLineBytes);
     std::size_t start = 0;   // first byte of the current line
     std::size_t scanned = 0; // bytes up to here hold no line feed
     std::size_t end = 0;     // end of the data read so far

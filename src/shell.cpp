@@ -18,6 +18,14 @@ extern char **environ;
 
 namespace {
 
+// The vfork child runs on this process's stack: a sanitizer's bookkeeping must not run
+// there, and would see a stack it does not know.
+#if defined(__clang__) || defined(__GNUC__)
+#define NO_SANITIZE __attribute__((no_sanitize("address", "undefined")))
+#else
+#define NO_SANITIZE
+#endif
+
 bool isExecutableFile(const std::string &path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
@@ -33,7 +41,7 @@ void closePair(const std::array<int, 2> &fds) {
 // until both reach their end.
 void drain(int outFd, int errFd, std::string &out) {
     std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
-    std::array<char, 65536> buf{};
+    std::array<char, 65536> buf; // NOLINT: only what read() filled is used
     int open = 2;
     while (open > 0) {
         if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -68,7 +76,7 @@ void moveTo(int fd, int target) {
 
 // The child's side of the spawn: between vfork and exec only raw system calls, since the
 // child still runs on this process's memory.
-[[noreturn]] void execShell(const char *sh, char *const argv[], int outFd, int errFd) {
+[[noreturn]] NO_SANITIZE void execShell(const char *sh, char *const argv[], int outFd, int errFd) {
     // Straight to the kernel: the C library refuses to touch the signals it keeps for
     // itself, and would leave them ignored. All zeros means the default action, no flags
     // and an empty mask, whatever the architecture's layout of the structure.
@@ -94,7 +102,7 @@ void moveTo(int fd, int target) {
 }
 
 // Starts sh on the pipes' write ends; -1 if it could not be started.
-pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errFd) {
+NO_SANITIZE pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errFd) {
     char arg0[] = "sh";
     char arg1[] = "-c";
     char *argv[] = {arg0, arg1, const_cast<char *>(command), nullptr};

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include "fileio.h"
 #include "probes.h"
 #include "trim.h"
@@ -21,12 +19,4 @@ std::string parseCpuinfo(const Source &cpuinfo) {
     return cpu;
 }
 
-std::string getCpu() {
-    const int fd = openRead("/proc/cpuinfo");
-    if (fd < 0) {
-        return "error";
-    }
-    std::string cpu = parseCpuinfo(fdSource(fd));
-    close(fd);
-    return cpu;
-}
+std::string getCpu() { return parseFile("/proc/cpuinfo", parseCpuinfo).value_or("error"); }

@@ -6,7 +6,8 @@ TEST(Dist, TakesTheFirstPrettyName) {
     const struct {
         std::string in, want;
     } cases[] = {
-        {"NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+        {"NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+         "Debian GNU/Linux 12 (bookworm)"},
         {"PRETTY_NAME='Arch Linux'\n", "'Arch Linux'"},
         {"PRETTY_NAME=\"  NixOS 24.05  \"\n", "NixOS 24.05"},
         {"PRETTY_NAME=\"Arch\" \n", "Arch\""}, // quotes go before white space

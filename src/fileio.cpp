@@ -63,6 +63,16 @@ bool readFile(const char *path, std::string &out) {
     return ok;
 }
 
+std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &)) {
+    const int fd = openRead(path);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string parsed = parse(fdSource(fd));
+    close(fd); // read-only: nothing to lose if this fails
+    return parsed;
+}
+
 void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = write(fd, text.data(), text.size());

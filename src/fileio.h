@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ bool readAll(int fd, std::string &out);
 
 // Reads the whole file at `path`; false if it cannot be opened or read.
 bool readFile(const char *path, std::string &out);
+
+// Hands the file at `path` to `parse` and closes it; nothing if it cannot be opened.
+std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &));
 
 // Writes all of `text`; errors are ignored, since there is nowhere to report them.
 void writeAll(int fd, std::string_view text);

@@ -14,7 +14,8 @@ std::string dropParenthesised(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t lineEnd = std::min(s.find('\n', i), s.size());
         const std::size_t open = s.find('(', i);
-        const std::size_t close = open < lineEnd ? s.rfind(')', lineEnd - 1) : std::string_view::npos;
+        const std::size_t close =
+            open < lineEnd ? s.rfind(')', lineEnd - 1) : std::string_view::npos;
         if (close == std::string_view::npos || close < open) {
             // Nothing to drop on this line.
             res.append(s.substr(i, lineEnd + 1 - i));

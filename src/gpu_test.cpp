@@ -12,13 +12,13 @@ TEST(Gpu, CleansADescription) {
         {"Advanced Micro Devices, Inc. [AMD/ATI] Navi 23 [Radeon RX 6600/6600 XT/6600M] (rev c7)\n",
          "Advanced Micro Devices, Inc. AMD/ATI Navi 23 Radeon RX 6600/6600 XT/6600M"},
         {"Red Hat, Inc. Virtio 1.0 GPU (rev 01)\n", "Red Hat, Inc. Virtio 1.0 GPU"},
-        {"one (x) two (y) three", "one three"},          // greedy: the text between goes too
-        {"keep ( this", "keep ( this"},                   // unmatched
+        {"one (x) two (y) three", "one three"}, // greedy: the text between goes too
+        {"keep ( this", "keep ( this"},         // unmatched
         {"a ) b (", "a ) b ("},
-        {"a (x\ny) b", "a (x y) b"},                      // never across a line feed
+        {"a (x\ny) b", "a (x y) b"}, // never across a line feed
         {"a (x) b\nc (y) d", "a b c d"},
         {"MegaCorporationX", "MegaX"},
-        {"CorpCorporationoration", "Corporation"},        // one pass
+        {"CorpCorporationoration", "Corporation"}, // one pass
         {"corporation", "corporation"},
         {"[[x]]", "x"},
         {"  a\t\tb \xC2\xA0 c\n", "a b c"},

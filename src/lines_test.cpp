@@ -1,6 +1,5 @@
 #include "lines.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -84,7 +83,7 @@ TEST(Lines, AReadErrorEndsTheInputWhereItStands) {
         if (calls++ > 0) {
             return -1;
         }
-        std::memcpy(buf, "a\nb", 3);
+        std::string_view("a\nb").copy(buf, 3);
         return 3;
     };
     EXPECT_EQ(linesOf(failing), (Lines{"a", "b"}));

@@ -47,8 +47,8 @@ std::string getAscii() {
 int main() {
     // A reader that goes away early must not change the exit status, and a parent that
     // ignores SIGCHLD must not take the children's exit statuses from us.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGCHLD, SIG_DFL);
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+    static_cast<void>(std::signal(SIGCHLD, SIG_DFL));
 
     // Braced lists are evaluated in order, so the probes run top to bottom.
     const std::array<Info, 7> stats{{

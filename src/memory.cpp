@@ -1,6 +1,5 @@
 #include <cstdint>
 #include <optional>
-#include <unistd.h>
 
 #include "fileio.h"
 #include "probes.h"
@@ -11,7 +10,8 @@ namespace {
 // Length of the run of white space (line feeds excepted) at the start of `s`.
 std::size_t spaceRun(std::string_view s) {
     std::size_t len = 0;
-    for (std::size_t n = leadingSpace(s); n > 0 && s[len] != '\n'; n = leadingSpace(s.substr(len))) {
+    for (std::size_t n = leadingSpace(s); n > 0 && s[len] != '\n';
+         n = leadingSpace(s.substr(len))) {
         len += n;
     }
     return len;
@@ -73,12 +73,4 @@ std::string parseMeminfo(const Source &meminfo) {
     return std::string(trim(ram));
 }
 
-std::string getRam() {
-    const int fd = openRead("/proc/meminfo");
-    if (fd < 0) {
-        return "error";
-    }
-    std::string ram = parseMeminfo(fdSource(fd));
-    close(fd);
-    return ram;
-}
+std::string getRam() { return parseFile("/proc/meminfo", parseMeminfo).value_or("error"); }

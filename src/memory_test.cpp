@@ -30,7 +30,9 @@ TEST(Memory, FiguresFromTheTwoEntries) {
         {"MemTotal: 3072 MB\n", ram(3, 3, 0)},                    // the unit is not checked
         {"MemTotal: 3072", ram(3, 3, 0)},
         {"MemTotal:\t \r3072kB\n", ram(3, 3, 0)},
-        {"MemTotal:\xC2\xA0" "3072 kB\n", ram(3, 3, 0)},
+        {"MemTotal:\xC2\xA0"
+         "3072 kB\n",
+         ram(3, 3, 0)},
         {"MemTotal:3072 kB\n", ram(0, 0, 0)}, // the blank after the key is required
         {"MemTotal:\n", ram(0, 0, 0)},
         {"MemTotal: kB\n", ram(0, 0, 0)},

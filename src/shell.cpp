@@ -42,8 +42,8 @@ void closePair(const std::array<int, 2> &fds) {
 void drain(int outFd, int errFd, std::string &out) {
     std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
     std::array<char, 65536> buf; // NOLINT: only what read() filled is used
-    int open = 2;
-    while (open > 0) {
+    int live = 2;
+    while (live > 0) {
         if (poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -59,7 +59,7 @@ void drain(int outFd, int errFd, std::string &out) {
                 out.append(buf.data(), static_cast<std::size_t>(n));
             } else if (n <= 0) {
                 p.fd = -1; // poll passes over negative descriptors
-                --open;
+                --live;
             }
         }
     }
@@ -91,7 +91,7 @@ void moveTo(int fd, int target) {
     moveTo(null, STDIN_FILENO);
     moveTo(outFd, STDOUT_FILENO);
     moveTo(errFd, STDERR_FILENO);
-    if (syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, 0) != 0) {
+    if (syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, 0) != 0) { // before Linux 5.9
         for (int fd = STDERR_FILENO + 1; fd < 65536; ++fd) {
             close(fd);
         }
@@ -112,9 +112,11 @@ NO_SANITIZE pid_t spawnShell(const std::string &sh, const char *command, int out
     sigset_t old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
-    const pid_t pid = vfork();
+    // vfork, not fork: nothing is copied, and the child only execs or exits.
+    const pid_t pid = vfork(); // NOLINT(clang-analyzer-security.insecureAPI.vfork)
     if (pid == 0) {
-        execShell(sh.c_str(), argv, outFd, errFd);
+        // The child runs raw system calls only.
+        execShell(sh.c_str(), argv, outFd, errFd); // NOLINT(clang-analyzer-unix.Vfork)
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return pid;

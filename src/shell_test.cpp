@@ -18,10 +18,10 @@ TEST(Shell, LooksUpTheFirstShellOnThePath) {
         {"/usr/bin:/bin", "/usr/bin/sh"},
         {"/nowhere:/bin", "/bin/sh"},
         {"/x", "/x/sh"},
-        {"/nowhere:", ""},      // an empty entry is the current directory, which has one
+        {"/nowhere:", ""}, // an empty entry is the current directory, which has one
         {":/bin", ""},
         {"/nowhere::/bin", ""},
-        {"rel:/bin", ""},       // a match in a relative directory fails
+        {"rel:/bin", ""}, // a match in a relative directory fails
         {"relnone:/bin", "/bin/sh"},
         {"/nowhere", ""},
         {"", ""},
@@ -65,9 +65,9 @@ TEST(Shell, CollectsOutputAndStatus) {
         {"printf ' a b \\n'", " a b \n", true},
         {"printf partial; exit 3", "partial", false},
         {"printf before; kill -9 $$", "before", false},
-        {"cat; printf done", "done", true},                      // standard input is empty
-        {"printf x; echo oops >&2", "x", true},                  // standard error is not kept
-        {"head -c 3000000 /dev/zero >&2; printf y", "y", true},  // nor does it block
+        {"cat; printf done", "done", true},                     // standard input is empty
+        {"printf x; echo oops >&2", "x", true},                 // standard error is not kept
+        {"head -c 3000000 /dev/zero >&2; printf y", "y", true}, // nor does it block
         {"printf '%s' \"$0\"", "sh", true},
     };
     for (const auto &c : cases) {
@@ -100,7 +100,7 @@ TEST(Shell, TheChildStartsClean) {
     const ShellRun in = runShell("readlink /proc/self/fd/0");
 
     close(leaked);
-    std::signal(SIGTERM, oldTerm);
+    static_cast<void>(std::signal(SIGTERM, oldTerm));
     sigprocmask(SIG_SETMASK, &old, nullptr);
 
     EXPECT_EQ(status.out, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");

@@ -63,6 +63,16 @@ printf "01:00.0 VGA compatible controller: Intel Corporation UHD Graphics 620 (r
 run_card
 check stderr_flood
 
+# A parent that ignores or blocks signals: the tool still gets its children's statuses,
+# and the children start with every signal at its default and none blocked.
+new_case
+stub whoami 'grep -E "^Sig(Blk|Ign)" '"$T"'/realproc/self/status | grep -v "\s0\{16\}$" || echo tester'
+run_card /usr/bin/perl -MPOSIX -e '
+  $SIG{$_} = "IGNORE" for qw(CHLD PIPE INT TERM HUP USR2);
+  sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGTERM, SIGALRM));
+  exec @ARGV' "$HOSTCARD"
+check parent_ignores_and_blocks_signals
+
 # The GPU row: no match, no separator, several adapters, lspci missing.
 new_case
 stub lspci 'printf "00:14.0 USB controller: Intel Corporation Cannon Point USB\n"'

@@ -82,7 +82,9 @@ run_card() {
   [ $# -gt 0 ] || set -- "$HOSTCARD"
   timeout 20 "${NS[@]}" /bin/sh -c '
     T=$1; PATHV=$2; shift 2
-    mount --bind "$T/etc" /etc && mount --bind "$T/proc" /proc || exit 125
+    # The real /proc stays in reach of the stubs at $T/realproc.
+    mkdir -p "$T/realproc" && mount --bind /proc "$T/realproc" &&
+      mount --bind "$T/etc" /etc && mount --bind "$T/proc" /proc || exit 125
     cd "$T/cwd" || exit 125
     PATH=$PATHV exec "$@" >"$T/out" 2>"$T/err"
   ' _ "$T" "$PATHV" "$@"

@@ -13,17 +13,17 @@ std::string dropParenthesised(std::string_view s) {
     res.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t lineEnd = std::min(s.find('\n', i), s.size());
-        const std::size_t open = s.find('(', i);
-        const std::size_t close =
-            open < lineEnd ? s.rfind(')', lineEnd - 1) : std::string_view::npos;
-        if (close == std::string_view::npos || close < open) {
+        const std::string_view line = s.substr(i, lineEnd - i);
+        const std::size_t open = line.find('(');
+        const std::size_t close = line.rfind(')');
+        if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
             // Nothing to drop on this line.
             res.append(s.substr(i, lineEnd + 1 - i));
             i = lineEnd + 1;
             continue;
         }
-        res.append(s.substr(i, open - i));
-        i = close + 1;
+        res.append(line.substr(0, open));
+        i += close + 1;
     }
     return res;
 }

@@ -1,6 +1,7 @@
 #include "fileio.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,21 +36,18 @@ Source fdSource(int fd) {
 
 bool readAll(int fd, std::string &out) {
     struct stat st {};
-    std::size_t chunk = 65536;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        // One byte more than the size, so that the read that meets the end needs no growth;
-        // capped, since a sparse file may claim far more than it holds.
-        chunk = std::min(static_cast<std::size_t>(st.st_size), std::size_t{1} << 24) + 1;
+        // Capped: a sparse file may claim far more than it holds.
+        out.reserve(out.size() +
+                    std::min(static_cast<std::size_t>(st.st_size), std::size_t{1} << 24));
     }
+    std::array<char, 65536> buf; // NOLINT: only what read() filled is used
     for (;;) {
-        const std::size_t have = out.size();
-        out.resize(have + chunk);
-        const long n = readSome(fd, out.data() + have, chunk);
-        out.resize(have + static_cast<std::size_t>(n > 0 ? n : 0));
+        const long n = readSome(fd, buf.data(), buf.size());
         if (n <= 0) {
             return n == 0;
         }
-        chunk = 65536;
+        out.append(buf.data(), static_cast<std::size_t>(n));
     }
 }
 

@@ -133,10 +133,9 @@ check closed_stdin_and_stderr
 new_case
 head -c 3000000 /dev/zero >"$T/cwd/ascii/debian.txt"
 run_card /bin/bash -c '"$0" | exit 0; exit "${PIPESTATUS[0]}"' "$HOSTCARD"
-if [ "$(cat "$T/rc")" = 0 ] && [ ! -s "$T/err" ]; then
-  echo "ok reader_leaves_early"; passed=$((passed + 1))
-else
-  echo "FAIL reader_leaves_early: status $(cat "$T/rc"), $(head -c 200 "$T/err")"; failed=$((failed + 1))
-fi
+why=""
+[ "$(cat "$T/rc")" = 0 ] || why="exit status $(cat "$T/rc")"
+[ ! -s "$T/err" ] || why="standard error: $(head -c 200 "$T/err")"
+record reader_leaves_early "$why"
 
 finish

@@ -91,10 +91,11 @@ run_card() {
   echo $? >"$T/rc"
 }
 
-# The card that the case's expectations describe, with the logo from $T/logo.
+# The card that the case's expectations describe, with the logo from $LOGO (by default
+# $T/logo).
 expected_card() {
   printf '%s[94m' "$ESC"
-  cat "$T/logo"
+  cat "${LOGO:-$T/logo}"
   printf '%s[0m\n%s\n' "$ESC" "$SEPARATOR"
   local label value
   for label in distro packages kernel hostname memory cpu gpu; do
@@ -106,30 +107,42 @@ expected_card() {
   done
 }
 
-# check NAME [WHAT...]: passes when the run exited 0, wrote nothing on standard error,
-# and printed exactly the expected card; every WHAT is a further test command.
-check() {
-  local name=$1 why=""
-  shift
-  expected_card >"$T/want"
-  if [ "$(cat "$T/rc")" != 0 ]; then
-    why="exit status $(cat "$T/rc")"
-  elif [ -s "$T/err" ]; then
-    why="standard error: $(head -c 200 "$T/err")"
-  elif ! cmp -s "$T/want" "$T/out"; then
-    why="output differs:"$'\n'$(diff <(cat -v "$T/want") <(cat -v "$T/out"))
+# record NAME WHY: counts the case as passed when WHY is empty, else as failed.
+record() {
+  if [ -z "$2" ]; then
+    echo "ok $1"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $1: $2"
+    failed=$((failed + 1))
+  fi
+}
+
+# judge NAME WANT OUT ERR RC [WHAT...]: passes when the run exited 0, wrote nothing on
+# standard error, and printed exactly WANT; every WHAT is a further test command.
+judge() {
+  local name=$1 want=$2 out=$3 err=$4 rc=$5 why=""
+  shift 5
+  if [ "$rc" != 0 ]; then
+    why="exit status $rc"
+  elif [ -s "$err" ]; then
+    why="standard error: $(head -c 200 "$err")"
+  elif ! cmp -s "$want" "$out"; then
+    why="output differs:"$'\n'$(diff <(cat -v "$want") <(cat -v "$out"))
   fi
   while [ -z "$why" ] && [ $# -gt 0 ]; do
     eval "$1" || why="failed: $1"
     shift
   done
-  if [ -z "$why" ]; then
-    echo "ok $name"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $name: $why"
-    failed=$((failed + 1))
-  fi
+  record "$name" "$why"
+}
+
+# check NAME [WHAT...]: judges the case's last run against its expected card.
+check() {
+  local name=$1
+  shift
+  expected_card >"$T/want"
+  judge "$name" "$T/want" "$T/out" "$T/err" "$(cat "$T/rc")" "$@"
 }
 
 # The calls logged by the stubs, one a line.

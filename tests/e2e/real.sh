@@ -58,19 +58,15 @@ EOF
   chmod +x "$1"/*
 }
 
-row() { printf '> %s[1;32m%s%s[0m: %s\n' "$ESC" "$1" "$ESC" "$2"; }
 # expect LOGO_WORDS DISTRO PACKAGES GPU
 expect() {
-  printf '%s[94mno ascii, but thats %s\n%s[0m\n%s\n' "$ESC" "$1" "$ESC" "$SEPARATOR"
-  row distro "$2"
-  row packages "$3"
-  row kernel 6.1.0-42-amd64
-  row hostname tester@testbox
+  printf 'no ascii, but thats %s\n' "$1" >"$tmp/logo"
+  local LOGO=$tmp/logo DIST=$2 PKGS=$3 GPU=$4 KERNEL=6.1.0-42-amd64 HOST=tester@testbox
   # 16318480 kB and 9876543 kB: each is divided by 1024 before subtracting
   # (15936 - 9645); dividing the difference would give 6290.
-  row memory '6291 / 15936 MiB (9645 MiB available)'
-  row cpu 'Intel(R) Core(TM) i7-10750H CPU @ 2.60GHz'
-  row gpu "$4"
+  local MEM='6291 / 15936 MiB (9645 MiB available)'
+  local CPU='Intel(R) Core(TM) i7-10750H CPU @ 2.60GHz'
+  expected_card
 }
 
 # check_real NAME STUBDIR OS_RELEASE EXPECTED_FILE [SRC DST]... [-- VAR=VALUE...]
@@ -90,19 +86,7 @@ check_real() {
     timeout 30 env -i PATH="$stub:/usr/bin:/bin" HOME="$tmp/home" "${envs[@]}" "$bin") \
     >"$got" 2>"$err" </dev/null
   rc=$?
-  if [ $rc -eq 0 ] && [ ! -s "$err" ] && cmp -s "$exp" "$got"; then
-    echo "ok $name"
-    passed=$((passed + 1))
-    return
-  fi
-  echo "FAIL $name"
-  failed=$((failed + 1))
-  [ $rc -eq 0 ] || echo "  exit status $rc"
-  [ -s "$err" ] && sed 's/^/  stderr: /' "$err"
-  if ! cmp -s "$exp" "$got"; then
-    echo "  $(cmp "$exp" "$got" 2>&1)"
-    diff <(cat -v "$exp") <(cat -v "$got") | sed 's/^/  /'
-  fi
+  judge "$name" "$exp" "$got" "$err" "$rc"
 }
 
 on_path() { PATH=/usr/bin:/bin command -v "$1" >/dev/null; }

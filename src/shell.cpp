@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
+#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,14 +16,6 @@
 extern char **environ;
 
 namespace {
-
-// The vfork child runs on this process's stack: a sanitizer's bookkeeping must not run
-// there, and would see a stack it does not know.
-#if defined(__clang__) || defined(__GNUC__)
-#define NO_SANITIZE __attribute__((no_sanitize("address", "undefined")))
-#else
-#define NO_SANITIZE
-#endif
 
 bool isExecutableFile(const std::string &path) {
     struct stat st {};
@@ -65,60 +56,41 @@ void drain(int outFd, int errFd, std::string &out) {
     }
 }
 
-// Puts `fd` on `target` for the child, keeping it open across exec.
-void moveTo(int fd, int target) {
-    if (fd == target) {
-        fcntl(fd, F_SETFD, 0);
-    } else {
-        dup2(fd, target);
+// Starts sh on the pipes' write ends; -1 if it could not be started. The child gets the
+// null device as input, the pipes as output and error, no other descriptor, an empty
+// signal mask and every signal at its default, SIGPIPE among them though we ignore it.
+pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errFd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        return -1;
     }
-}
-
-// The child's side of the spawn: between vfork and exec only raw system calls, since the
-// child still runs on this process's memory.
-[[noreturn]] NO_SANITIZE void execShell(const char *sh, char *const argv[], int outFd, int errFd) {
-    // Straight to the kernel: the C library refuses to touch the signals it keeps for
-    // itself, and would leave them ignored. All zeros means the default action, no flags
-    // and an empty mask, whatever the architecture's layout of the structure.
-    const std::array<unsigned long, 8> dfl{};
-    for (int sig = 1; sig < _NSIG; ++sig) {
-        syscall(SYS_rt_sigaction, sig, dfl.data(), nullptr, _NSIG / 8);
+    if (posix_spawnattr_init(&attr) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
     }
-    const int null = open("/dev/null", O_RDONLY);
-    if (null < 0) {
-        _exit(127);
-    }
-    moveTo(null, STDIN_FILENO);
-    moveTo(outFd, STDOUT_FILENO);
-    moveTo(errFd, STDERR_FILENO);
-    if (syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, 0) != 0) { // before Linux 5.9
-        for (int fd = STDERR_FILENO + 1; fd < 65536; ++fd) {
-            close(fd);
-        }
-    }
-    syscall(SYS_rt_sigprocmask, SIG_SETMASK, dfl.data(), nullptr, _NSIG / 8);
-    execve(sh, argv, environ);
-    _exit(127); // seen by the parent as a failed run
-}
-
-// Starts sh on the pipes' write ends; -1 if it could not be started.
-NO_SANITIZE pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errFd) {
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    // The write ends are never 0, and the output's never 2, so no step undoes another.
+    const bool ready =
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO) == 0 &&
+        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO) == 0 &&
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+        posix_spawnattr_setsigdefault(&attr, &all) == 0 &&
+        posix_spawnattr_setsigmask(&attr, &none) == 0 &&
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
     char arg0[] = "sh";
     char arg1[] = "-c";
     char *argv[] = {arg0, arg1, const_cast<char *>(command), nullptr};
-    // Blocked until the child has reset every disposition, so that no handler of ours
-    // can run in it; the child unblocks them itself.
-    sigset_t all;
-    sigset_t old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    // vfork, not fork: nothing is copied, and the child only execs or exits.
-    const pid_t pid = vfork(); // NOLINT(clang-analyzer-security.insecureAPI.vfork)
-    if (pid == 0) {
-        // The child runs raw system calls only.
-        execShell(sh.c_str(), argv, outFd, errFd); // NOLINT(clang-analyzer-unix.Vfork)
+    pid_t pid = -1;
+    if (!ready || posix_spawn(&pid, sh.c_str(), &actions, &attr, argv, environ) != 0) {
+        pid = -1;
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 

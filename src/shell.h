@@ -11,9 +11,9 @@ struct ShellRun {
 };
 
 // Runs `sh -c command`, with sh looked up through PATH. The child inherits the environment
-// and working directory, reads the null device, and starts with default signal
-// dispositions, an empty signal mask and no descriptor above 2. Its standard error is
-// read and thrown away.
+// and working directory, reads the null device, and starts with every signal at its
+// default (but the two the C library keeps for itself, which it leaves ignored), an empty
+// signal mask and no descriptor above 2. Its standard error is read and thrown away.
 ShellRun runShell(const char *command);
 
 // The absolute path of the first `name` found through `pathVar`, or "" when there is none

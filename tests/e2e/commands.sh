@@ -66,7 +66,9 @@ check stderr_flood
 # A parent that ignores or blocks signals: the tool still gets its children's statuses,
 # and the children start with every signal at its default and none blocked.
 new_case
-stub whoami 'grep -E "^Sig(Blk|Ign)" '"$T"'/realproc/self/status | grep -v "\s0\{16\}$" || echo tester'
+# glibc starts every child with its own signals 32 and 33 ignored, and nothing else.
+stub whoami 'grep -E "^Sig(Blk|Ign)" '"$T"'/realproc/self/status |
+  grep -Ev "\s0{16}$|^SigIgn:\s0{7}180{7}$" || echo tester'
 run_card /usr/bin/perl -MPOSIX -e '
   $SIG{$_} = "IGNORE" for qw(CHLD PIPE INT TERM HUP USR2);
   sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGTERM, SIGALRM));

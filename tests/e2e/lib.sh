@@ -1,5 +1,6 @@
 # Shared by the end-to-end scripts: a private mount namespace per run, fixtures laid
-# over /etc and /proc, stub commands on PATH, and the card compared byte for byte.
+# over /etc and over the files the tool reads in /proc, stub commands on PATH, and the
+# card compared byte for byte.
 # Sourced with HOSTCARD set to the binary under test.
 set -u
 
@@ -31,7 +32,8 @@ WORK=$(mktemp -d)
 trap 'chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 
 # A fresh case in $T: a Debian machine with art, whose commands all answer.
-# etc/ and proc/ are laid over /etc and /proc, bin/ is the whole PATH, cwd/ the working
+# etc/ is laid over /etc, proc/meminfo and proc/cpuinfo over theirs (one that is absent
+# stands for a file that cannot be opened), bin/ is the whole PATH, cwd/ the working
 # directory.
 new_case() {
   T=$(mktemp -d "$WORK/case.XXXXXX")
@@ -82,9 +84,19 @@ run_card() {
   [ $# -gt 0 ] || set -- "$HOSTCARD"
   timeout 20 "${NS[@]}" /bin/sh -c '
     T=$1; PATHV=$2; shift 2
-    # The real /proc stays in reach of the stubs at $T/realproc.
+    # The rest of /proc stays real, for the sanitizers; the stubs also find it at
+    # $T/realproc.
     mkdir -p "$T/realproc" && mount --bind /proc "$T/realproc" &&
-      mount --bind "$T/etc" /etc && mount --bind "$T/proc" /proc || exit 125
+      mount --bind "$T/etc" /etc || exit 125
+    for f in meminfo cpuinfo; do
+      src=$T/proc/$f
+      if [ ! -e "$src" ]; then
+        # open() fails on a socket, as it would on a missing file.
+        src=$T/proc/.$f.socket
+        perl -MSocket -e "socket(S, AF_UNIX, SOCK_STREAM, 0) && bind(S, pack_sockaddr_un(\$ARGV[0])) or exit 1" "$src"
+      fi
+      mount --bind "$src" "/proc/$f" || exit 125
+    done
     cd "$T/cwd" || exit 125
     PATH=$PATHV exec "$@" >"$T/out" 2>"$T/err"
   ' _ "$T" "$PATHV" "$@"
@@ -128,7 +140,7 @@ judge() {
   elif [ -s "$err" ]; then
     why="standard error: $(head -c 200 "$err")"
   elif ! cmp -s "$want" "$out"; then
-    why="output differs:"$'\n'$(diff <(cat -v "$want") <(cat -v "$out"))
+    why="output differs:"$'\n'$(diff <(cat -v "$want") <(cat -v "$out") | cut -c 1-300 | head -n 40)
   fi
   while [ -z "$why" ] && [ $# -gt 0 ]; do
     eval "$1" || why="failed: $1"

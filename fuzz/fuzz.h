@@ -1,0 +1,44 @@
+#pragma once
+// What the fuzz targets share: a check that stops the run, and a source that hands its
+// text out in chunks of a size the input chooses.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "lines.h"
+#include "trim.h"
+
+#define REQUIRE(cond)                                                                              \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            static_cast<void>(std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #cond));     \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+// Hands `text` out `step` + 1 bytes at a time, to cross the reader's buffer boundaries; a
+// read error stands in for the bytes from `failAt` on.
+inline Source chunked(std::string_view text, std::uint8_t step,
+                      std::size_t failAt = std::string_view::npos) {
+    return [text, step, failAt, pos = std::size_t{0}](char *buf, std::size_t len) mutable -> long {
+        if (pos >= failAt) {
+            return -1;
+        }
+        const std::size_t n = std::min(
+            {len, text.size() - pos, std::size_t{step} + 1, failAt - std::min(failAt, pos)});
+        text.copy(buf, n, pos);
+        pos += n;
+        return static_cast<long>(n);
+    };
+}
+
+// Whether `part` lies inside `whole`'s bytes, not merely equals some piece of it.
+inline bool isSliceOf(std::string_view part, std::string_view whole) {
+    return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
+}
+
+// A trimmed value: nothing white at either end.
+inline bool isTrimmed(std::string_view s) { return leadingSpace(s) == 0 && trailingSpace(s) == 0; }

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -58,7 +59,7 @@ std::string getDist() {
     std::string dist = parseRelease(fdSource(fd));
     // Not retried on EINTR: on Linux the descriptor is gone whatever close returns.
     if (close(fd) != 0) {
-        writeAll(STDOUT_FILENO, "Error closing file: " + std::string(std::strerror(errno)) + "\n");
+        static_cast<void>(std::fprintf(stdout, "Error closing file: %s\n", std::strerror(errno)));
     }
     return dist;
 }

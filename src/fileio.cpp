@@ -70,16 +70,3 @@ std::optional<std::string> parseFile(const char *path, std::string (*parse)(cons
     close(fd); // read-only: nothing to lose if this fails
     return parsed;
 }
-
-void writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}

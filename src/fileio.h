@@ -23,6 +23,3 @@ bool readFile(const char *path, std::string &out);
 
 // Hands the file at `path` to `parse` and closes it; nothing if it cannot be opened.
 std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &));
-
-// Writes all of `text`; errors are ignored, since there is nowhere to report them.
-void writeAll(int fd, std::string_view text);

@@ -1,13 +1,15 @@
+#include <utility>
+
 #include "probes.h"
 #include "shell.h"
 #include "trim.h"
 
 std::string getKernel() {
-    const ShellRun kernel = runShell("uname -r");
+    ShellRun kernel = runShell("uname -r");
     if (!kernel.ok) {
         return "Error getting kernel, how did we get there?";
     }
-    return std::string(trim(kernel.out));
+    return trimmed(std::move(kernel.out));
 }
 
 std::string getHostname() {

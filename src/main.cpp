@@ -1,7 +1,8 @@
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 
 #include "fileio.h"
 #include "probes.h"
@@ -29,6 +30,11 @@ constexpr const char *logoColour = "\x1b[94m";
 constexpr const char *labelColour = "\x1b[1;32m";
 constexpr const char *reset = "\x1b[0m";
 
+// Errors are not looked at: there is nowhere to report them, and the exit status stays 0.
+void put(std::string_view text) {
+    static_cast<void>(std::fwrite(text.data(), 1, text.size(), stdout));
+}
+
 // The art of the distribution's family, read below the current directory.
 std::string getAscii() {
     const Family family = distFamily(getDist());
@@ -49,6 +55,9 @@ int main() {
     // ignores SIGCHLD must not take the children's exit statuses from us.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     static_cast<void>(std::signal(SIGCHLD, SIG_DFL));
+    // Fully buffered even on a terminal, in a buffer that holds a whole card of usual size.
+    static std::array<char, 65536> outBuffer;
+    static_cast<void>(std::setvbuf(stdout, outBuffer.data(), _IOFBF, outBuffer.size()));
 
     // Braced lists are evaluated in order, so the probes run top to bottom.
     const std::array<Info, 7> stats{{
@@ -61,21 +70,21 @@ int main() {
         {"gpu", getGpu()},
     }};
 
-    // The colour goes out before the logo is loaded, so that anything the loading prints
-    // lands after it.
-    writeAll(STDOUT_FILENO, logoColour);
-    std::string report = getAscii();
-    report += reset;
-    report += "\n---------------------------\n";
+    // Everything goes through stdout's buffer, the close-failure line of the release file
+    // too, so the card leaves in one write and that line still lands in its place.
+    put(logoColour);
+    put(getAscii());
+    put(reset);
+    put("\n---------------------------\n");
     for (const Info &row : stats) {
-        report += "> ";
-        report += labelColour;
-        report += row.Label;
-        report += reset;
-        report += ": ";
-        report += row.Value;
-        report += '\n';
+        put("> ");
+        put(labelColour);
+        put(row.Label);
+        put(reset);
+        put(": ");
+        put(row.Value);
+        put("\n");
     }
-    writeAll(STDOUT_FILENO, report);
+    static_cast<void>(std::fflush(stdout));
     return 0;
 }

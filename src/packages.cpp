@@ -23,8 +23,9 @@ std::string getPkgs() {
     for (const PkgCount &count : pkgCounts) {
         if (count.family == family) {
             // A failed run is not looked at: whatever came out is the count.
-            std::string pkgs(trim(runShell(count.command).out));
-            return pkgs + count.suffix;
+            std::string pkgs = trimmed(runShell(count.command).out);
+            pkgs += count.suffix;
+            return pkgs;
         }
     }
     return "unknown";

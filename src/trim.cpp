@@ -54,3 +54,11 @@ std::string_view trim(std::string_view s) {
     }
     return s;
 }
+
+std::string trimmed(std::string s) {
+    const std::string_view kept = trim(s);
+    const auto start = static_cast<std::size_t>(kept.data() - s.data());
+    s.erase(start + kept.size());
+    s.erase(0, start);
+    return s;
+}

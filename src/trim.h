@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Byte length of the white-space character that starts `s`, or 0. White space is
@@ -12,3 +13,6 @@ std::size_t trailingSpace(std::string_view s);
 
 // `s` without white space at either end; inner white space stays.
 std::string_view trim(std::string_view s);
+
+// `s` trimmed where it lies, without a copy.
+std::string trimmed(std::string s);

@@ -44,5 +44,6 @@ TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
     };
     for (const auto &c : cases) {
         EXPECT_EQ(trim(c.in), c.want) << testing::PrintToString(std::string(c.in));
+        EXPECT_EQ(trimmed(std::string(c.in)), c.want) << testing::PrintToString(std::string(c.in));
     }
 }

@@ -37,9 +37,10 @@ Source fdSource(int fd) {
 bool readAll(int fd, std::string &out) {
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        // Capped: a sparse file may claim far more than it holds.
+        // Room for the whole file at once, so that large art is never moved while it is
+        // read; capped, since a sparse file may claim far more than it holds.
         out.reserve(out.size() +
-                    std::min(static_cast<std::size_t>(st.st_size), std::size_t{1} << 24));
+                    std::min(static_cast<std::size_t>(st.st_size), std::size_t{1} << 28));
     }
     std::array<char, 65536> buf; // NOLINT: only what read() filled is used
     for (;;) {

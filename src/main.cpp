@@ -42,7 +42,10 @@ std::string getAscii() {
         if (logo.family == family) {
             // Bytes, not characters: the art is passed on untouched.
             std::string content;
-            return readFile(logo.path, content) ? content : logo.fallback;
+            if (!readFile(logo.path, content)) {
+                return logo.fallback;
+            }
+            return content;
         }
     }
     return "unknown";

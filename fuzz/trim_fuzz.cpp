@@ -1,6 +1,7 @@
 // Trim against a decoder of its own: the result is a slice of the input, everything cut
 // off is Unicode white space, and nothing white is left at either end.
 #include <optional>
+#include <string>
 
 #include "fuzz.h"
 
@@ -65,22 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         REQUIRE(leadingSpace(text.substr(i)) == modelLeadingSpace(text.substr(i)));
     }
 
-    const std::string_view trimmed = trim(text);
-    REQUIRE(isSliceOf(trimmed, text));
-    REQUIRE(isTrimmed(trimmed));
-    REQUIRE(trim(trimmed) == trimmed);
+    const std::string_view kept = trim(text);
+    REQUIRE(isSliceOf(kept, text));
+    REQUIRE(isTrimmed(kept));
+    REQUIRE(trim(kept) == kept);
+    REQUIRE(trimmed(std::string(text)) == kept);
     // What was cut off at the front is white space, character by character.
     std::string_view front = text;
-    while (front.data() < trimmed.data()) {
+    while (front.data() < kept.data()) {
         const std::size_t n = modelLeadingSpace(front);
         REQUIRE(n > 0);
         front.remove_prefix(n);
     }
-    REQUIRE(front.data() == trimmed.data());
+    REQUIRE(front.data() == kept.data());
     // And so is what was cut off at the back, read forwards.
     std::string_view back =
-        text.substr(static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
-    while (!back.empty() && !trimmed.empty()) {
+        text.substr(static_cast<std::size_t>(kept.data() - text.data()) + kept.size());
+    while (!back.empty() && !kept.empty()) {
         const std::size_t n = modelLeadingSpace(back);
         REQUIRE(n > 0);
         back.remove_prefix(n);

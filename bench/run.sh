@@ -9,6 +9,12 @@
 # usage: bench/run.sh   (ROUNDS=15 by default; needs cmake, cc, c++, hyperfine, GNU time,
 # and strace and valgrind for the last figures)
 set -euo pipefail
+for need in cmake cc c++ hyperfine /usr/bin/time; do
+  command -v "$need" >/dev/null || {
+    echo "bench/run.sh needs $need (apt-get install cmake gcc g++ hyperfine time)" >&2
+    exit 1
+  }
+done
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-bench
 rounds=${ROUNDS:-15}
@@ -50,7 +56,8 @@ paired() {
 peak_kib() { # the highest of five runs' peak resident set, in KiB, with no command to run
   local i m=0 k
   for i in 1 2 3 4 5; do
-    k=$(PATH=/nonexistent /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)
+    k=$(PATH=/nonexistent /usr/bin/time -v "$@" 2>&1 >/dev/null |
+      awk '/Maximum resident set size/ { print $NF }')
     [ "$k" -gt "$m" ] && m=$k
   done
   echo "$m"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target at once for SECONDS each, growing a corpus per target from the
 # seeds in fuzz/corpus, and fails if any target finds a crash or a broken property.
-# usage: fuzz/run.sh [SECONDS] [BUILD_DIR]   (BUILD_DIR from the "sanitize" preset)
+# usage: fuzz/run.sh [SECONDS] [BUILD_DIR]   (BUILD_DIR from the "sanitize" preset; an input
+# that takes over FUZZ_TIMEOUT seconds, 10 by default, counts as a hang)
 set -euo pipefail
 seconds=${1:-60}
 build=$(realpath "${2:-build-san}")
@@ -14,7 +15,7 @@ for target in lines trim release meminfo cpuinfo gpu; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus" "$build/fuzz-crashes/$target"
   "$build/${target}_fuzz" -max_total_time="$seconds" -max_len="${maxLen[$target]}" \
-    -timeout=10 -print_final_stats=1 -artifact_prefix="$build/fuzz-crashes/$target/" \
+    -timeout="${FUZZ_TIMEOUT:-10}" -print_final_stats=1 -artifact_prefix="$build/fuzz-crashes/$target/" \
     "$corpus" "$seeds/$target" >"$build/fuzz-$target.log" 2>&1 &
   pids+=("$!")
 done

@@ -117,7 +117,7 @@ static const struct family families[] = {
 
 // The machine's family, from the start of the first PRETTY_NAME value; NULL for none.
 static const struct family *findFamily(const struct buffer *b) {
-    const char *at = memmem(b->data, b->len, "PRETTY_NAME=", 12);
+    const char *at = b->data ? memmem(b->data, b->len, "PRETTY_NAME=", 12) : NULL;
     if (at == NULL) {
         return NULL;
     }

@@ -6,9 +6,11 @@ HOSTCARD=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 find_namespace
 
-# quiet_exit NAME: the last run ended with status 0 and wrote nothing on standard error.
+# quiet_exit NAME: the last run ran all five commands, ended with status 0 and wrote
+# nothing on standard error.
 quiet_exit() {
   local why=""
+  [ "$(calls | wc -l)" = 5 ] || why="ran $(calls | wc -l) commands, not 5"
   [ "$(cat "$T/rc")" = 0 ] || why="exit status $(cat "$T/rc")"
   [ ! -s "$T/err" ] || why="standard error: $(head -c 200 "$T/err")"
   record "$1" "$why"

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,11 +37,13 @@ Source fdSource(int fd) {
 
 bool readAll(int fd, std::string &out) {
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         // Room for the whole file at once, so that large art is never moved while it is
-        // read; capped, since a sparse file may claim far more than it holds.
-        out.reserve(out.size() +
-                    std::min(static_cast<std::size_t>(st.st_size), std::size_t{1} << 28));
+        // read; no more than its blocks hold, since a sparse file claims far more.
+        const off_t held = std::min<off_t>(st.st_size, st.st_blocks * 512);
+        if (held > 0) {
+            out.reserve(out.size() + static_cast<std::size_t>(held));
+        }
     }
     std::array<char, 65536> buf; // NOLINT: only what read() filled is used
     for (;;) {
@@ -57,7 +60,13 @@ bool readFile(const char *path, std::string &out) {
     if (fd < 0) {
         return false;
     }
-    const bool ok = readAll(fd, out);
+    bool ok = false;
+    try {
+        ok = readAll(fd, out);
+    } catch (const std::bad_alloc &) {
+        // Too large to hold in memory: a read that failed, like any other.
+        std::string().swap(out);
+    }
     close(fd);
     return ok;
 }

@@ -18,7 +18,8 @@ Source fdSource(int fd);
 // Appends everything up to the end of `fd` to `out`; false on a read error.
 bool readAll(int fd, std::string &out);
 
-// Reads the whole file at `path`; false if it cannot be opened or read.
+// Reads the whole file at `path`; false if it cannot be opened or read, or is too large
+// to hold in memory.
 bool readFile(const char *path, std::string &out);
 
 // Hands the file at `path` to `parse` and closes it; nothing if it cannot be opened.

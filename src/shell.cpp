@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -139,8 +140,17 @@ ShellRun runShell(const char *command) {
     // Only the child may hold the write ends, or the pipes would never end.
     close(outPipe[1]);
     close(errPipe[1]);
+    bool tooLarge = false;
     if (pid > 0) {
-        drain(outPipe[0], errPipe[0], run.out);
+        try {
+            drain(outPipe[0], errPipe[0], run.out);
+        } catch (const std::bad_alloc &) {
+            // More output than memory holds: the run fails, and what came is let go.
+            // With the pipes closed, the child gets SIGPIPE at its next write, and can
+            // be waited for.
+            tooLarge = true;
+            std::string().swap(run.out);
+        }
     }
     close(outPipe[0]);
     close(errPipe[0]);
@@ -152,6 +162,6 @@ ShellRun runShell(const char *command) {
     do {
         waited = waitpid(pid, &status, 0);
     } while (waited < 0 && errno == EINTR);
-    run.ok = waited == pid && exitedCleanly(status);
+    run.ok = !tooLarge && waited == pid && exitedCleanly(status);
     return run;
 }

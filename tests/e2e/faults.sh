@@ -59,4 +59,20 @@ run_card
 check large_inputs
 KERNEL=
 
+# Input too large to hold in memory fails like any other read: the logo falls back to its
+# text, and the kernel row shows its failure text. A sanitizer build reserves more address
+# space than the limit allows, and cannot take part.
+new_case
+truncate -s 2G "$T/cwd/ascii/debian.txt"
+stub uname 'case "$1" in -r) head -c 2000000000 /dev/zero ;; -n) echo testhost ;; esac'
+printf 'no ascii, but thats necrokall\n' >"$T/logo"
+KERNEL="Error getting kernel, how did we get there?"
+limit="ulimit -v 600000"
+if (eval "$limit" && "$HOSTCARD" >/dev/null 2>&1) 2>/dev/null; then
+  run_card /bin/sh -c "$limit"' && exec "$0"' "$HOSTCARD"
+  check too_large_to_hold
+else
+  skip "too_large_to_hold: the binary does not start under $limit (a sanitizer build?)"
+fi
+
 finish

@@ -6,12 +6,11 @@
 #include "probes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    if (size < 1) {
+    const auto run = parseBothWays(data, size, parseCpuinfo);
+    if (!run) {
         return 0;
     }
-    const std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);
-    const std::string cpu = parseCpuinfo(chunked(text, data[0]));
-    REQUIRE(cpu == parseCpuinfo(textSource(text)));
+    const auto &[text, cpu] = *run;
     REQUIRE(isTrimmed(cpu));
     REQUIRE(cpu.find('\n') == std::string::npos);
     if (!cpu.empty()) {

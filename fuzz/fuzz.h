@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "lines.h"
 #include "trim.h"
@@ -42,3 +45,16 @@ inline bool isSliceOf(std::string_view part, std::string_view whole) {
 
 // A trimmed value: nothing white at either end.
 inline bool isTrimmed(std::string_view s) { return leadingSpace(s) == 0 && trailingSpace(s) == 0; }
+
+// Splits a fuzz input into a chunk size (its first byte) and a text (the rest), and parses
+// the text both in chunks and whole, which must agree. Nothing for an empty input.
+inline std::optional<std::pair<std::string_view, std::string>>
+parseBothWays(const std::uint8_t *data, std::size_t size, std::string (*parse)(const Source &)) {
+    if (size < 1) {
+        return std::nullopt;
+    }
+    const std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);
+    std::string parsed = parse(chunked(text, data[0]));
+    REQUIRE(parsed == parse(textSource(text)));
+    return std::pair{text, std::move(parsed)};
+}

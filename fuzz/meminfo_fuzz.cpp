@@ -31,12 +31,11 @@ bool expect(std::string_view &s, std::string_view word) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    if (size < 1) {
+    const auto run = parseBothWays(data, size, parseMeminfo);
+    if (!run) {
         return 0;
     }
-    const std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);
-    const std::string ram = parseMeminfo(chunked(text, data[0]));
-    REQUIRE(ram == parseMeminfo(textSource(text)));
+    const auto &[text, ram] = *run;
 
     std::string_view rest = ram;
     std::int64_t usedMB = 0;

@@ -1,7 +1,5 @@
 // The processor line: the same for any chunking, a trimmed piece of one line of the
 // input, found only after "model name" and a colon.
-#include <string>
-
 #include "fuzz.h"
 #include "probes.h"
 
@@ -11,12 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const auto &[text, cpu] = *run;
-    REQUIRE(isTrimmed(cpu));
-    REQUIRE(cpu.find('\n') == std::string::npos);
-    if (!cpu.empty()) {
-        REQUIRE(text.find(cpu) != std::string_view::npos);
-        REQUIRE(text.find("model name") != std::string_view::npos);
-        REQUIRE(text.find(':') != std::string_view::npos);
-    }
+    requireLinePiece(text, cpu, "model name");
+    REQUIRE(cpu.empty() || text.find(':') != std::string_view::npos);
     return 0;
 }

@@ -58,3 +58,14 @@ parseBothWays(const std::uint8_t *data, std::size_t size, std::string (*parse)(c
     REQUIRE(parsed == parse(textSource(text)));
     return std::pair{text, std::move(parsed)};
 }
+
+// A value taken from one line of `text`: trimmed, without a line feed, and when it is not
+// empty, a piece of the text, which then also holds `key`.
+inline void requireLinePiece(std::string_view text, std::string_view value, std::string_view key) {
+    REQUIRE(isTrimmed(value));
+    REQUIRE(value.find('\n') == std::string_view::npos);
+    if (!value.empty()) {
+        REQUIRE(text.find(value) != std::string_view::npos);
+        REQUIRE(text.find(key) != std::string_view::npos);
+    }
+}

@@ -71,12 +71,17 @@ bool readFile(const char *path, std::string &out) {
     return ok;
 }
 
-std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &)) {
+std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &),
+                                     int *closeError) {
     const int fd = openRead(path);
     if (fd < 0) {
         return std::nullopt;
     }
     std::string parsed = parse(fdSource(fd));
-    close(fd); // read-only: nothing to lose if this fails
+    // Not retried on EINTR: on Linux the descriptor is gone whatever close returns.
+    const int closed = close(fd);
+    if (closeError != nullptr) {
+        *closeError = closed == 0 ? 0 : errno;
+    }
     return parsed;
 }

@@ -21,5 +21,7 @@ bool readAll(int fd, std::string &out);
 // to hold in memory.
 bool readFile(const char *path, std::string &out);
 
-// Hands the file at `path` to `parse` and closes it; nothing if it cannot be opened.
-std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &));
+// Hands the file at `path` to `parse` and closes it; nothing if it cannot be opened. When
+// `closeError` is given, it is set to the error of a failed close, else to 0.
+std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &),
+                                     int *closeError = nullptr);

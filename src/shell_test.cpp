@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -82,6 +83,26 @@ TEST(Shell, FailsWithoutAShellOnThePath) {
     EXPECT_FALSE(runWithPath(nullptr, "true").ok);
     EXPECT_FALSE(runWithPath("", "true").ok);
     EXPECT_FALSE(runWithPath("/nonexistent", "true").ok);
+}
+
+// ctest already runs us on the null device; a pipe with something in it shows whether the
+// child is handed its own.
+TEST(Shell, TheChildReadsTheNullDeviceWhateverOursIs) {
+    std::array<int, 2> pipeFds{};
+    ASSERT_EQ(pipe2(pipeFds.data(), O_CLOEXEC), 0);
+    ASSERT_EQ(write(pipeFds[1], "ours\n", 5), 5);
+    close(pipeFds[1]);
+    const int savedIn = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    ASSERT_GE(savedIn, 0);
+    ASSERT_EQ(dup2(pipeFds[0], STDIN_FILENO), STDIN_FILENO);
+    close(pipeFds[0]);
+
+    const ShellRun read = runShell("cat; readlink /proc/self/fd/0");
+
+    dup2(savedIn, STDIN_FILENO);
+    close(savedIn);
+    EXPECT_EQ(read.out, "/dev/null\n");
+    EXPECT_TRUE(read.ok);
 }
 
 TEST(Shell, TheChildStartsClean) {

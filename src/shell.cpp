@@ -60,6 +60,9 @@ void drain(int outFd, int errFd, std::string &out) {
 // Starts sh on the pipes' write ends; -1 if it could not be started. The child gets the
 // null device as input, the pipes as output and error, no other descriptor, an empty
 // signal mask and every signal at its default, SIGPIPE among them though we ignore it.
+// All but glibc's own two: sigfillset leaves its reserved signals 32 and 33 out of the
+// set, and glibc 2.36 (Debian 12) then sets them to SIG_IGN in the child, as it does for
+// every internal signal it blocks; glibc 2.41 (Debian 13) resets them to their default.
 pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errFd) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
@@ -74,7 +77,9 @@ pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errF
     sigset_t none;
     sigfillset(&all);
     sigemptyset(&none);
-    // The write ends are never 0, and the output's never 2, so no step undoes another.
+    // A write end is never 0, since its read end was allocated first. The output's is 2
+    // when we were started with standard output and error closed; that is harmless only
+    // because descriptor 1 is made from it before 2 is replaced.
     const bool ready =
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
         posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO) == 0 &&

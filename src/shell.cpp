@@ -30,8 +30,9 @@ void closePair(const std::array<int, 2> &fds) {
 }
 
 // Reads both pipes as they fill, so that a child writing much to one never blocks on it,
-// until both reach their end.
-void drain(int outFd, int errFd, std::string &out) {
+// until both reach their end; false, the rest left unread, once the output would grow past
+// what a string can hold.
+bool drain(int outFd, int errFd, std::string &out) {
     std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
     std::array<char, 65536> buf; // NOLINT: only what read() filled is used
     int live = 2;
@@ -40,7 +41,7 @@ void drain(int outFd, int errFd, std::string &out) {
             if (errno == EINTR) {
                 continue;
             }
-            return;
+            return true;
         }
         for (pollfd &p : fds) {
             if (p.fd < 0 || p.revents == 0) {
@@ -48,13 +49,16 @@ void drain(int outFd, int errFd, std::string &out) {
             }
             const long n = readSome(p.fd, buf.data(), buf.size());
             if (n > 0 && p.fd == outFd) {
-                out.append(buf.data(), static_cast<std::size_t>(n));
+                if (!appendWithin(out, buf.data(), static_cast<std::size_t>(n), out.max_size())) {
+                    return false;
+                }
             } else if (n <= 0) {
                 p.fd = -1; // poll passes over negative descriptors
                 --live;
             }
         }
     }
+    return true;
 }
 
 // Starts sh on the pipes' write ends; -1 if it could not be started. The child gets the
@@ -148,12 +152,14 @@ ShellRun runShell(const char *command) {
     bool tooLarge = false;
     if (pid > 0) {
         try {
-            drain(outPipe[0], errPipe[0], run.out);
+            tooLarge = !drain(outPipe[0], errPipe[0], run.out);
         } catch (const std::bad_alloc &) {
-            // More output than memory holds: the run fails, and what came is let go.
-            // With the pipes closed, the child gets SIGPIPE at its next write, and can
-            // be waited for.
             tooLarge = true;
+        }
+        if (tooLarge) {
+            // More output than a string or memory holds: the run fails, and what came is
+            // let go. With the pipes closed, the child gets SIGPIPE at its next write, and
+            // can be waited for.
             std::string().swap(run.out);
         }
     }

@@ -125,8 +125,14 @@ TEST(Shell, TheChildStartsClean) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
 
     // Nothing blocked, nothing ignored but the C library's own 32 and 33, which its
-    // posix_spawn always leaves ignored.
-    EXPECT_EQ(status.out, "SigBlk:\t0000000000000000\nSigIgn:\t0000000180000000\n");
+    // posix_spawn always leaves ignored. qemu-user hands a foreign program the host's
+    // real-time signals from 34 up, so there its 32 and 33 reach the child as 34 and 35.
+#ifdef HOSTCARD_EMULATED
+    const char *const ignored = "0000000600000000";
+#else
+    const char *const ignored = "0000000180000000";
+#endif
+    EXPECT_EQ(status.out, std::string("SigBlk:\t0000000000000000\nSigIgn:\t") + ignored + "\n");
     // ls itself opens the directory it lists, as descriptor 3.
     EXPECT_EQ(fds.out, "0\n1\n2\n3\n");
     EXPECT_EQ(in.out, "/dev/null\n");

@@ -68,6 +68,12 @@ stub uname 'case "$1" in -r) head -c 2000000000 /dev/zero ;; -n) echo testhost ;
 printf 'no ascii, but thats necrokall\n' >"$T/logo"
 KERNEL="Error getting kernel, how did we get there?"
 limit="ulimit -v 600000"
+if [ -n "${HOSTCARD_EMULATED:-}" ] && ! (eval "$limit" && "$HOSTCARD" >/dev/null 2>&1) 2>/dev/null; then
+  # qemu-user reserves a 32-bit program's whole 4 GiB address space up front, more than
+  # that limit allows. Given room for it, the inputs still exceed the 1 GiB that a string
+  # holds there.
+  limit="ulimit -v 5000000"
+fi
 if (eval "$limit" && "$HOSTCARD" >/dev/null 2>&1) 2>/dev/null; then
   run_card /bin/sh -c "$limit"' && exec "$0"' "$HOSTCARD"
   check too_large_to_hold

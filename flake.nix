@@ -9,7 +9,8 @@
       inherit (nixpkgs) lib;
       # Every Linux system that flakes are built for; the tool reads Linux's /proc.
       systems = lib.intersectLists lib.systems.flakeExposed lib.platforms.linux;
-      forEachSystem = f: lib.genAttrs systems (system: f system nixpkgs.legacyPackages.${system});
+      forEachSystem =
+        f: lib.genAttrs systems (system: f system nixpkgs.legacyPackages.${system});
     in
     {
       packages = forEachSystem (

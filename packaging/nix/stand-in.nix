@@ -108,7 +108,9 @@ in
     [
       (expect "the package runs its tests" (package.doCheck && package ? checkPhase))
       (expect "meta names the MIT licence" (package.meta.license.spdxId == "MIT"))
-      (expect "meta names Linux as the platforms" (package.meta.platforms == lib.platforms.linux))
+      (expect "meta names Linux as the platforms" (
+        package.meta.platforms == lib.platforms.linux
+      ))
       (expect "meta names the program" (package.meta.mainProgram == "hostcard"))
       (expect "meta has a description" (package.meta.description != ""))
       (expect "the flake has a package and an app for each Linux system and no other" (

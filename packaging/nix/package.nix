@@ -14,10 +14,12 @@ stdenv.mkDerivation (finalAttrs: {
   version = "0.1.0";
 
   # Only what the build reads, so that build directories and editor files lying in the
-  # tree do not change the source's hash.
+  # tree do not change the source's hash. .clang-format is for the format test, which
+  # runs wherever clang-format is found.
   src = lib.fileset.toSource {
     root = ../..;
     fileset = lib.fileset.unions [
+      ../../.clang-format
       ../../CMakeLists.txt
       ../../LICENSE
       ../../ascii

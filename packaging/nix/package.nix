@@ -23,6 +23,7 @@ stdenv.mkDerivation (finalAttrs: {
       ../../CMakeLists.txt
       ../../LICENSE
       ../../ascii
+      ../../cmake
       ../../man
       ../../src
       ../../tests

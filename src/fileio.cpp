@@ -36,7 +36,7 @@ Source fdSource(int fd) {
 }
 
 bool readAll(int fd, std::string &out) {
-    struct stat st {};
+    struct stat st = {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         // Room for the whole file at once, so that large art is never moved while it is
         // read; no more than its blocks hold, since a sparse file claims far more.

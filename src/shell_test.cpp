@@ -1,10 +1,13 @@
 #include "shell.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +15,7 @@ TEST(Shell, LooksUpTheFirstShellOnThePath) {
     const std::set<std::string> present = {"/usr/bin/sh", "/bin/sh", "./sh", "rel/sh", "/x/sh"};
     const auto isExec = [&](const std::string &p) { return present.count(p) > 0; };
     const struct {
-        const char *path;
+        const char *path{};
         std::string want;
     } cases[] = {
         {"/usr/bin:/bin", "/usr/bin/sh"},
@@ -58,9 +61,9 @@ ShellRun runWithPath(const char *path, const char *command) {
 
 TEST(Shell, CollectsOutputAndStatus) {
     const struct {
-        const char *command;
+        const char *command{};
         std::string out;
-        bool ok;
+        bool ok{};
     } cases[] = {
         {"printf ' a b \\n'", " a b \n", true},
         {"printf partial; exit 3", "partial", false},
@@ -84,6 +87,26 @@ TEST(Shell, FailsWithoutAShellOnThePath) {
     EXPECT_FALSE(runWithPath("/nonexistent", "true").ok);
 }
 
+namespace {
+
+// Bit n - 1 of a mask in /proc/PID/status stands for signal n.
+std::uint64_t signalBit(int sig) { return std::uint64_t{1} << (sig - 1); }
+
+// The C library's own signals (thread cancellation and set*id), which a child may find
+// ignored after posix_spawn whatever we ask: glibc 2.36 leaves them so, 2.41 resets them.
+std::uint64_t glibcReservedSignals() { return signalBit(32) | signalBit(33); }
+
+// The hexadecimal mask of a "Name:\tHEX" line of a status text; nullopt if it is missing.
+std::optional<std::uint64_t> statusMask(const std::string &status, const std::string &name) {
+    const std::size_t at = status.find(name + ":\t");
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoull(status.substr(at + name.size() + 2, 16), nullptr, 16);
+}
+
+} // namespace
+
 TEST(Shell, TheChildStartsClean) {
     // Whatever this process blocks, ignores or leaves open.
     sigset_t block;
@@ -95,7 +118,9 @@ TEST(Shell, TheChildStartsClean) {
     const int leaked = open("/dev/null", O_RDONLY); // without O_CLOEXEC on purpose
     ASSERT_GE(leaked, 0);
 
-    const ShellRun status = runShell("grep -E '^Sig(Blk|Ign)' /proc/self/status");
+    // The shell's parent is this process.
+    const ShellRun parent = runShell("cat /proc/$PPID/status");
+    const ShellRun child = runShell("cat /proc/self/status");
     const ShellRun fds = runShell("ls /proc/self/fd");
     const ShellRun in = runShell("readlink /proc/self/fd/0");
 
@@ -103,9 +128,15 @@ TEST(Shell, TheChildStartsClean) {
     static_cast<void>(std::signal(SIGTERM, oldTerm));
     sigprocmask(SIG_SETMASK, &old, nullptr);
 
-    // Nothing blocked, nothing ignored but the C library's own 32 and 33, which its
-    // posix_spawn always leaves ignored.
-    EXPECT_EQ(status.out, "SigBlk:\t0000000000000000\nSigIgn:\t0000000180000000\n");
+    // What the child must not inherit is really there in the parent.
+    ASSERT_TRUE(statusMask(parent.out, "SigBlk") && statusMask(parent.out, "SigIgn"));
+    EXPECT_NE(*statusMask(parent.out, "SigBlk") & signalBit(SIGUSR1), 0U);
+    EXPECT_NE(*statusMask(parent.out, "SigIgn") & signalBit(SIGTERM), 0U);
+    // Nothing blocked, nothing ignored but what the C library keeps for itself.
+    ASSERT_TRUE(statusMask(child.out, "SigBlk") && statusMask(child.out, "SigIgn"));
+    EXPECT_EQ(*statusMask(child.out, "SigBlk"), 0U);
+    EXPECT_EQ(*statusMask(child.out, "SigIgn") & ~glibcReservedSignals(), 0U)
+        << std::hex << *statusMask(child.out, "SigIgn");
     // ls itself opens the directory it lists, as descriptor 3.
     EXPECT_EQ(fds.out, "0\n1\n2\n3\n");
     EXPECT_EQ(in.out, "/dev/null\n");

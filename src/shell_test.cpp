@@ -128,15 +128,14 @@ TEST(Shell, TheChildStartsClean) {
     static_cast<void>(std::signal(SIGTERM, oldTerm));
     sigprocmask(SIG_SETMASK, &old, nullptr);
 
-    // What the child must not inherit is really there in the parent.
-    ASSERT_TRUE(statusMask(parent.out, "SigBlk") && statusMask(parent.out, "SigIgn"));
-    EXPECT_NE(*statusMask(parent.out, "SigBlk") & signalBit(SIGUSR1), 0U);
-    EXPECT_NE(*statusMask(parent.out, "SigIgn") & signalBit(SIGTERM), 0U);
+    // What the child must not inherit is really there in the parent; a missing line fails.
+    EXPECT_NE(statusMask(parent.out, "SigBlk").value_or(0) & signalBit(SIGUSR1), 0U);
+    EXPECT_NE(statusMask(parent.out, "SigIgn").value_or(0) & signalBit(SIGTERM), 0U);
     // Nothing blocked, nothing ignored but what the C library keeps for itself.
-    ASSERT_TRUE(statusMask(child.out, "SigBlk") && statusMask(child.out, "SigIgn"));
-    EXPECT_EQ(*statusMask(child.out, "SigBlk"), 0U);
-    EXPECT_EQ(*statusMask(child.out, "SigIgn") & ~glibcReservedSignals(), 0U)
-        << std::hex << *statusMask(child.out, "SigIgn");
+    const std::uint64_t missing = ~std::uint64_t{0};
+    EXPECT_EQ(statusMask(child.out, "SigBlk").value_or(missing), 0U);
+    const std::uint64_t ignored = statusMask(child.out, "SigIgn").value_or(missing);
+    EXPECT_EQ(ignored & ~glibcReservedSignals(), 0U) << std::hex << ignored;
     // ls itself opens the directory it lists, as descriptor 3.
     EXPECT_EQ(fds.out, "0\n1\n2\n3\n");
     EXPECT_EQ(in.out, "/dev/null\n");

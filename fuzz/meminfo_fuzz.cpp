@@ -11,6 +11,8 @@ namespace {
 // Reads a plain signed decimal (no "+", no leading zeros unless it is 0) from the front.
 bool readInt(std::string_view &s, std::int64_t &value) {
     const char *end = s.data() + s.size();
+    // The end goes with it, so no terminator is needed.
+    // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage)
     const std::from_chars_result r = std::from_chars(s.data(), end, value);
     if (r.ec != std::errc{} || s.starts_with("-0") ||
         (s.starts_with('0') && r.ptr - s.data() > 1)) {

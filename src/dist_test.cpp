@@ -30,7 +30,7 @@ TEST(Dist, TakesTheFirstPrettyName) {
 TEST(Dist, FamilyByTheStartOfTheName) {
     const struct {
         std::string_view name;
-        Family want;
+        Family want{};
     } cases[] = {
         {"Arch Linux", Family::Arch},
         {"Archcraft", Family::Arch},

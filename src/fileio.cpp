@@ -54,7 +54,7 @@ bool appendWithin(std::string &out, const char *data, std::size_t len, std::size
 }
 
 bool readAll(int fd, std::string &out, std::size_t most) {
-    struct stat st {};
+    struct stat st = {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && out.size() <= most) {
         // Room for the whole file at once, so that large art is never moved while it is
         // read.

@@ -16,7 +16,7 @@ std::vector<std::string> linesOf(const Source &src) {
 }
 
 // Hands out the text a byte at a time, to cross every buffer boundary.
-Source trickle(std::string text) {
+Source trickle(const std::string &text) {
     return [text, at = std::size_t{0}](char *buf, std::size_t len) mutable -> long {
         if (at == text.size() || len == 0) {
             return 0;

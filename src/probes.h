@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ std::string getCpu();
 std::string getGpu();
 
 // The distribution family, decided by the start of the distribution name.
-enum class Family { None, Arch, Debian, NixOS };
+enum class Family : std::uint8_t { None, Arch, Debian, NixOS };
 Family distFamily(std::string_view name);
 
 // The pure pieces behind the probes: text in, value out.

@@ -19,7 +19,7 @@ extern char **environ;
 namespace {
 
 bool isExecutableFile(const std::string &path) {
-    struct stat st {};
+    struct stat st = {};
     return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
            faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
 }
@@ -173,6 +173,8 @@ ShellRun runShell(const char *command) {
     do {
         waited = waitpid(pid, &status, 0);
     } while (waited < 0 && errno == EINTR);
+    // cppcheck 2.22 misses the assignment in the catch above and calls this always true.
+    // cppcheck-suppress knownConditionTrueFalse
     run.ok = !tooLarge && waited == pid && exitedCleanly(status);
     return run;
 }

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +16,7 @@ TEST(Shell, LooksUpTheFirstShellOnThePath) {
     const std::set<std::string> present = {"/usr/bin/sh", "/bin/sh", "./sh", "rel/sh", "/x/sh"};
     const auto isExec = [&](const std::string &p) { return present.count(p) > 0; };
     const struct {
-        const char *path;
+        const char *path{};
         std::string want;
     } cases[] = {
         {"/usr/bin:/bin", "/usr/bin/sh"},
@@ -59,9 +62,9 @@ ShellRun runWithPath(const char *path, const char *command) {
 
 TEST(Shell, CollectsOutputAndStatus) {
     const struct {
-        const char *command;
+        const char *command{};
         std::string out;
-        bool ok;
+        bool ok{};
     } cases[] = {
         {"printf ' a b \\n'", " a b \n", true},
         {"printf partial; exit 3", "partial", false},
@@ -105,6 +108,34 @@ TEST(Shell, TheChildReadsTheNullDeviceWhateverOursIs) {
     EXPECT_TRUE(read.ok);
 }
 
+namespace {
+
+// Bit n - 1 of a mask in /proc/PID/status stands for signal n.
+std::uint64_t signalBit(int sig) { return std::uint64_t{1} << (sig - 1); }
+
+// The C library's own signals (thread cancellation and set*id), which a child may find
+// ignored after posix_spawn whatever we ask: glibc 2.36 leaves them so, 2.41 resets them.
+// qemu-user gives a foreign program the host's real-time signals from 34 up, so there they
+// reach the child as 34 and 35.
+std::uint64_t glibcReservedSignals() {
+#ifdef HOSTCARD_EMULATED
+    return signalBit(34) | signalBit(35);
+#else
+    return signalBit(32) | signalBit(33);
+#endif
+}
+
+// The hexadecimal mask of a "Name:\tHEX" line of a status text; nullopt if it is missing.
+std::optional<std::uint64_t> statusMask(const std::string &status, const std::string &name) {
+    const std::size_t at = status.find(name + ":\t");
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoull(status.substr(at + name.size() + 2, 16), nullptr, 16);
+}
+
+} // namespace
+
 TEST(Shell, TheChildStartsClean) {
     // Whatever this process blocks, ignores or leaves open.
     sigset_t block;
@@ -116,7 +147,11 @@ TEST(Shell, TheChildStartsClean) {
     const int leaked = open("/dev/null", O_RDONLY); // without O_CLOEXEC on purpose
     ASSERT_GE(leaked, 0);
 
-    const ShellRun status = runShell("grep -E '^Sig(Blk|Ign)' /proc/self/status");
+    // The shell's parent is this process.
+    const ShellRun parent = runShell("cat /proc/$PPID/status");
+    // exec, since dash empties the mask of every child it forks, which would hide the one
+    // it was given.
+    const ShellRun child = runShell("exec cat /proc/self/status");
     const ShellRun fds = runShell("ls /proc/self/fd");
     const ShellRun in = runShell("readlink /proc/self/fd/0");
 
@@ -124,15 +159,14 @@ TEST(Shell, TheChildStartsClean) {
     static_cast<void>(std::signal(SIGTERM, oldTerm));
     sigprocmask(SIG_SETMASK, &old, nullptr);
 
-    // Nothing blocked, nothing ignored but the C library's own 32 and 33, which its
-    // posix_spawn always leaves ignored. qemu-user hands a foreign program the host's
-    // real-time signals from 34 up, so there its 32 and 33 reach the child as 34 and 35.
-#ifdef HOSTCARD_EMULATED
-    const char *const ignored = "0000000600000000";
-#else
-    const char *const ignored = "0000000180000000";
-#endif
-    EXPECT_EQ(status.out, std::string("SigBlk:\t0000000000000000\nSigIgn:\t") + ignored + "\n");
+    // What the child must not inherit is really there in the parent; a missing line fails.
+    EXPECT_NE(statusMask(parent.out, "SigBlk").value_or(0) & signalBit(SIGUSR1), 0U);
+    EXPECT_NE(statusMask(parent.out, "SigIgn").value_or(0) & signalBit(SIGTERM), 0U);
+    // Nothing blocked, nothing ignored but what the C library keeps for itself.
+    const std::uint64_t missing = ~std::uint64_t{0};
+    EXPECT_EQ(statusMask(child.out, "SigBlk").value_or(missing), 0U);
+    const std::uint64_t ignored = statusMask(child.out, "SigIgn").value_or(missing);
+    EXPECT_EQ(ignored & ~glibcReservedSignals(), 0U) << std::hex << ignored;
     // ls itself opens the directory it lists, as descriptor 3.
     EXPECT_EQ(fds.out, "0\n1\n2\n3\n");
     EXPECT_EQ(in.out, "/dev/null\n");

@@ -66,13 +66,17 @@ check stderr_flood
 # A parent that ignores or blocks signals: the tool still gets its children's statuses,
 # and the children start with every signal at its default and none blocked.
 new_case
-# glibc starts every child with its own signals 32 and 33 ignored, and nothing else;
-# under qemu-user, which gives a foreign program the host's real-time signals from 34 up,
-# they reach the child as 34 and 35.
-ignored=0000000180000000
-[ -z "${HOSTCARD_EMULATED:-}" ] || ignored=0000000600000000
-stub whoami 'grep -E "^Sig(Blk|Ign)" '"$T"'/realproc/self/status |
-  grep -Ev "\s0{16}$|^SigIgn:\s'$ignored'$" || echo tester'
+# The mask of glibc's own signals 32 and 33, which a child may find ignored whatever its
+# parent asks: glibc 2.36 leaves them so, 2.41 resets them.
+reserved=0x180000000
+# qemu-user gives a foreign program the host's real-time signals from 34 up, so there they
+# reach the child as 34 and 35.
+[ -z "${HOSTCARD_EMULATED:-}" ] || reserved=0x600000000
+stub whoami 'while read -r key mask; do
+  case $key in SigBlk:) blk=$mask ;; SigIgn:) ign=$mask ;; esac
+done <'"$T"'/realproc/self/status
+if [ $((0x$blk)) = 0 ] && [ $((0x$ign & ~'"$reserved"')) = 0 ]; then echo tester
+else echo "blocked $blk ignored $ign"; fi'
 run_card /usr/bin/perl -MPOSIX -e '
   $SIG{$_} = "IGNORE" for qw(CHLD PIPE INT TERM HUP USR2);
   sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGTERM, SIGALRM));

@@ -49,12 +49,22 @@ PKGS="42 (apt)" HOST=@testhost
 run_card
 check output_trimmed
 
-# A child that reads its standard input finds it empty, even when ours never ends.
-new_case
-stub whoami 'while read -r line; do echo "$line"; done; echo tester'
-mkfifo "$T/stdin"
-run_card /bin/sh -c '/bin/sleep 10 >"$1" 2>/dev/null & exec "$0" <"$1"' "$HOSTCARD" "$T/stdin"
-check stdin_is_null
+# A child that reads its standard input finds it empty, whatever ours is: a file with a
+# line in it, or a FIFO whose writer wrote a line and stays.
+for stdin in file fifo; do
+  new_case
+  stub whoami 'if read -r line; then echo "read $line"; fi; echo tester'
+  if [ $stdin = file ]; then
+    echo intruder >"$T/stdin"
+    run_card "$SH" -c 'exec "$0" <"$1"' "$HOSTCARD" "$T/stdin"
+  else
+    mkfifo "$T/stdin"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    run_card "$SH" -c '{ echo intruder; exec "$2" 10; } >"$1" & writer=$!
+      "$0" <"$1"; rc=$?; kill "$writer"; exit "$rc"' "$HOSTCARD" "$T/stdin" "$SLEEP"
+  fi
+  check "stdin_is_null_$stdin"
+done
 
 # Megabytes on standard error neither block the child nor reach the terminal.
 new_case
@@ -69,7 +79,7 @@ new_case
 # glibc starts every child with its own signals 32 and 33 ignored, and nothing else.
 stub whoami 'grep -E "^Sig(Blk|Ign)" '"$T"'/realproc/self/status |
   grep -Ev "\s0{16}$|^SigIgn:\s0{7}180{7}$" || echo tester'
-run_card /usr/bin/perl -MPOSIX -e '
+run_card "$PERL" -MPOSIX -e '
   $SIG{$_} = "IGNORE" for qw(CHLD PIPE INT TERM HUP USR2);
   sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGTERM, SIGALRM));
   exec @ARGV' "$HOSTCARD"
@@ -122,7 +132,7 @@ for path in 'rel:BIN' 'BIN:rel' ':BIN'; do
   new_case
   rm "$T/bin/sh"
   mkdir "$T/cwd/rel"
-  printf '#!/bin/sh\ntouch %s/planted\nexec /bin/sh "$@"\n' "$T" >"$T/cwd/rel/sh"
+  printf '#!%s\ntouch %s/planted\nexec %s "$@"\n' "$SH" "$T" "$SH" >"$T/cwd/rel/sh"
   chmod +x "$T/cwd/rel/sh"
   cp "$T/cwd/rel/sh" "$T/cwd/sh"
   PATHV=${path/BIN/$T/bin}
@@ -135,7 +145,7 @@ for path in unset empty; do
   new_case
   no_shell
   if [ $path = unset ]; then
-    run_card /usr/bin/env -u PATH "$HOSTCARD"
+    run_card "$ENV" -u PATH "$HOSTCARD"
   else
     PATHV=""
     run_card

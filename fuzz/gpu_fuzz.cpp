@@ -1,5 +1,5 @@
 // The adapter name: no brackets or line feeds are left, words are parted by single blanks,
-// and nothing is ever added to the text.
+// and nothing is ever added to the text; only a display class names an adapter.
 #include <string>
 
 #include "fuzz.h"
@@ -49,15 +49,28 @@ void checkCleaned(std::string_view raw, const std::string &clean) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     checkCleaned(text, cleanGpuString(text));
-    // The adapter named is the first device's description: after the first ": ", up to a
-    // further ": " or the end of its line.
-    const std::size_t sep = text.find(": ");
-    if (sep == std::string_view::npos) {
+    // The adapter named is the description of the first line whose class, before its first
+    // ": ", is a display class: after that ": ", up to a further ": " or the line's end.
+    if (text.find(": ") == std::string_view::npos) {
         REQUIRE(gpuFromListing(text) == "GPU not found");
-    } else {
-        const std::string_view rest = text.substr(sep + 2);
-        const std::size_t end = std::min(rest.find(": "), rest.find('\n'));
-        REQUIRE(gpuFromListing(text) == cleanGpuString(rest.substr(0, end)));
+        return 0;
     }
+    std::string want = "Unknown GPU";
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        const std::string_view deviceClass = line.substr(0, line.find(": "));
+        if (deviceClass.size() == line.size() ||
+            deviceClass.find("Non-VGA unclassified device") != std::string_view::npos) {
+            continue;
+        }
+        if (deviceClass.find("VGA") != std::string_view::npos ||
+            deviceClass.find("3D") != std::string_view::npos) {
+            const std::string_view description = line.substr(deviceClass.size() + 2);
+            want = cleanGpuString(description.substr(0, description.find(": ")));
+            break;
+        }
+    }
+    REQUIRE(gpuFromListing(text) == want);
     return 0;
 }

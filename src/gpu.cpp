@@ -55,6 +55,14 @@ std::string foldSpace(std::string_view s) {
     return res;
 }
 
+// grep matches "VGA" or "3D" anywhere in a line, sound cards and storage among them; only a
+// line whose class, before its first ": ", is a display class names an adapter.
+bool isDisplayClass(std::string_view deviceClass) {
+    return (deviceClass.find("VGA") != std::string_view::npos ||
+            deviceClass.find("3D") != std::string_view::npos) &&
+           deviceClass.find("Non-VGA unclassified device") == std::string_view::npos;
+}
+
 } // namespace
 
 std::string cleanGpuString(std::string_view raw) {
@@ -65,17 +73,24 @@ std::string cleanGpuString(std::string_view raw) {
 }
 
 std::string gpuFromListing(std::string_view listing) {
-    const std::size_t sep = listing.find(": ");
-    if (sep == std::string_view::npos) {
+    if (listing.find(": ") == std::string_view::npos) {
         return "GPU not found";
     }
-    // The first ": " lies on the first device's line; with several devices, that one is
-    // named, cut off where its own line ends.
-    std::string_view description = listing.substr(sep + 2);
-    const std::size_t lineEnd = description.find('\n');
-    const std::size_t cut = lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1;
-    description = description.substr(0, std::min(description.find(": "), cut));
-    return cleanGpuString(description);
+    // With several adapters, the first one listed is named.
+    for (std::size_t at = 0; at < listing.size();) {
+        const std::size_t lineEnd = listing.find('\n', at);
+        const std::size_t next = lineEnd == std::string_view::npos ? listing.size() : lineEnd + 1;
+        // The line feed goes with the description; cleaning folds it away.
+        const std::string_view line = listing.substr(at, next - at);
+        at = next;
+        const std::size_t sep = line.find(": ");
+        if (sep == std::string_view::npos || !isDisplayClass(line.substr(0, sep))) {
+            continue;
+        }
+        const std::string_view description = line.substr(sep + 2);
+        return cleanGpuString(description.substr(0, description.find(": ")));
+    }
+    return "Unknown GPU";
 }
 
 std::string getGpu() {

@@ -103,6 +103,25 @@ stub lspci 'printf "00:02.0 VGA compatible controller: Intel Corporation UHD Gra
 run_card
 check gpu_first_of_several
 
+# Only a display class names an adapter: the text before a line's first ": " holds "VGA" or
+# "3D" and is not "Non-VGA unclassified device". A Google Compute Engine VM lists no adapter,
+# only that class, and sound cards whose names hold "3D" come before the adapter.
+fix=$(cd "$(dirname "$0")" && pwd)/real
+for listing in "gce|Unknown GPU|$(cat "$fix/lspci-gce")" \
+  'core3d_sound_card_first|NVIDIA GA104 GeForce RTX 3070|00:1f.3 Audio device: Creative Labs CA0132 Sound Core3D [Sound Blaster Recon3D / Z-Series / Sound BlasterX AE-5 Plus] (rev 01)
+01:00.0 VGA compatible controller: NVIDIA Corporation GA104 [GeForce RTX 3070] (rev a1)' \
+  'c3dx_sound_card_first|Cirrus Logic GD 5446|00:0d.0 Multimedia audio controller: ULi Electronics Inc. C-Media CMI8738/C3DX Audio Device (OEM) (rev 10)
+00:02.0 VGA compatible controller: Cirrus Logic GD 5446' \
+  'vga_unclassified|Intel Mobile 945GM/GMS Integrated Graphics|00:03.0 Non-VGA unclassified device: Red Hat, Inc Virtio SCSI
+00:02.1 VGA compatible unclassified device: Intel Corporation Mobile 945GM/GMS Integrated Graphics (rev 03)'; do
+  new_case
+  printf '%s\n' "${listing#*|*|}" >"$T/lspci"
+  stub lspci "cat $T/lspci"
+  GPU=$(echo "$listing" | head -n 1 | cut -d"|" -f2)
+  run_card
+  check "gpu_display_class_${listing%%|*}"
+done
+
 new_case
 rm "$T/bin/lspci"
 GPU="Unknown GPU"

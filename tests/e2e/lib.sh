@@ -56,7 +56,7 @@ new_case() {
   printf 'arch\nart\n' >"$T/cwd/ascii/arch.txt"
   printf 'nix\nart\n' >"$T/cwd/ascii/nix.txt"
   local tool
-  for tool in sh grep wc head; do
+  for tool in sh grep wc head cat; do
     ln -s "$(command -v "$tool")" "$T/bin/$tool"
   done
   # Each stub logs its call, so that tests can tell what ran and in which order.

@@ -72,6 +72,18 @@ printf unknown >"$T/logo"
 run_card
 check endless_files
 
+# A line of 65535 bytes is read; one of 65536 ends the reading before it, here before the
+# name.
+for long in '65535|Debian long|2 (apt)' '65536||unknown'; do
+  new_case
+  { head -c "${long%%|*}" /dev/zero | tr '\0' x && printf '\nPRETTY_NAME="Debian long"\n'; } \
+    >"$T/etc/os-release"
+  DIST=$(echo "$long" | cut -d"|" -f2) PKGS=${long##*|}
+  [ -n "$DIST" ] || printf unknown >"$T/logo"
+  run_card
+  check "release_line_of_${long%%|*}_bytes"
+done
+
 new_case
 rm "$T/proc/meminfo" "$T/proc/cpuinfo"
 MEM=error CPU=error

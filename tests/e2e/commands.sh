@@ -66,6 +66,15 @@ for stdin in file fifo; do
   check "stdin_is_null_$stdin"
 done
 
+# Descriptors that the parent leaves open, above 2 and without close-on-exec, never reach
+# the child.
+new_case
+stub whoami 'for fd in 3 5 100; do [ ! -e "/proc/$$/fd/$fd" ] || echo "fd $fd open"; done; echo tester'
+echo x >"$T/open"
+# shellcheck disable=SC2016 # expanded by the inner shell
+run_card "$BASH" -c 'exec 3<"$1" 5<"$1" 100<"$1"; exec "$0"' "$HOSTCARD" "$T/open"
+check parent_descriptors_not_inherited
+
 # Megabytes on standard error neither block the child nor reach the terminal.
 new_case
 stub lspci 'head -c 3000000 /dev/zero >&2

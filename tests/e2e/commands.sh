@@ -33,9 +33,10 @@ HOST="Error getting username, nobody here but us chickens!"
 run_card
 check whoami_fails
 
-# Killed by a signal after printing: still a failure.
+# Killed by a signal after printing: still a failure. The stub kills the shell that runs
+# it, since a shell whose command is killed exits 137 instead.
 new_case
-stub uname 'echo 6.1.0; kill -9 $$'
+stub uname 'echo 6.1.0; [ "$(cat /proc/$PPID/comm)" != sh ] || kill -9 $PPID; kill -9 $$'
 KERNEL="Error getting kernel, how did we get there?" HOST="Error getting hostname, awful"
 run_card
 check killed_by_a_signal
@@ -93,6 +94,18 @@ run_card "$PERL" -MPOSIX -e '
   sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGTERM, SIGALRM));
   exec @ARGV' "$HOSTCARD"
 check parent_ignores_and_blocks_signals
+
+# The child starts with no signal blocked, even when the parent blocks some. The shell on
+# PATH looks for itself, before it becomes the real one: dash, Debian's sh, unblocks every
+# signal as it starts, so a command it runs could not tell.
+new_case
+rm "$T/bin/sh"
+printf '#!%s\nopen(S, "/proc/self/status");\nwhile (<S>) { print "blocked $1\\n" if /^SigBlk:\\s*0*([1-9a-f]\\S*)/ }\nexec "%s", @ARGV;\n' \
+  "$PERL" "$SH" >"$T/bin/sh"
+chmod +x "$T/bin/sh"
+run_card "$PERL" -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGALRM));
+  exec @ARGV' "$HOSTCARD"
+check child_signal_mask_empty
 
 # The GPU row: no match, no separator, several adapters, lspci missing.
 new_case

@@ -42,8 +42,9 @@ run_card
 check art_is_a_directory
 
 new_case
-printf 'PRETTY_NAME="Ubuntu 24.04.1 LTS"\n' >"$T/etc/os-release"
-DIST="Ubuntu 24.04.1 LTS" PKGS=unknown
+# The family names count only at the start.
+printf 'PRETTY_NAME="Ubuntu 24.04.1 LTS, like Debian, not Arch or NixOS"\n' >"$T/etc/os-release"
+DIST="Ubuntu 24.04.1 LTS, like Debian, not Arch or NixOS" PKGS=unknown
 printf unknown >"$T/logo"
 run_card
 check unknown_distribution_runs_no_package_manager '! calls | grep -Eq "^(dpkg|pacman|nix-env) "'
@@ -72,16 +73,19 @@ printf unknown >"$T/logo"
 run_card
 check endless_files
 
-# A line of 65535 bytes is read; one of 65536 ends the reading before it, here before the
-# name.
-for long in '65535|Debian long|2 (apt)' '65536||unknown'; do
+# A name line of 65535 bytes is read; one of 65536 ends the reading before it.
+for size in 65535 65536; do
   new_case
-  { head -c "${long%%|*}" /dev/zero | tr '\0' x && printf '\nPRETTY_NAME="Debian long"\n'; } \
+  { printf 'PRETTY_NAME="Debian ' && head -c $((size - 20)) /dev/zero | tr '\0' x && echo; } \
     >"$T/etc/os-release"
-  DIST=$(echo "$long" | cut -d"|" -f2) PKGS=${long##*|}
-  [ -n "$DIST" ] || printf unknown >"$T/logo"
+  if [ $size = 65535 ]; then
+    DIST="Debian $(head -c $((size - 20)) /dev/zero | tr '\0' x)"
+  else
+    DIST="" PKGS=unknown
+    printf unknown >"$T/logo"
+  fi
   run_card
-  check "release_line_of_${long%%|*}_bytes"
+  check "release_line_of_${size}_bytes"
 done
 
 new_case

@@ -84,9 +84,10 @@ run_card
 check stderr_flood
 
 # A parent that ignores or blocks signals: the tool still gets its children's statuses,
-# and the children start with every signal at its default and none blocked.
+# and the children start with every signal at its default (their mask is checked below).
 new_case
-# glibc starts every child with its own signals 32 and 33 ignored, and nothing else.
+# glibc 2.36 (Debian 12) leaves its reserved signals 32 and 33 ignored in a posix_spawn
+# child; glibc 2.41 (Debian 13) resets them.
 stub whoami 'grep -E "^Sig(Blk|Ign)" '"$T"'/realproc/self/status |
   grep -Ev "\s0{16}$|^SigIgn:\s0{7}180{7}$" || echo tester'
 run_card "$PERL" -MPOSIX -e '

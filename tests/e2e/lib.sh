@@ -85,11 +85,13 @@ stub() {
   chmod +x "$T/bin/$1"
 }
 
-# Runs the card in the namespace: run_card [COMMAND...], by default the binary alone.
-# Leaves $T/out, $T/err and $T/rc.
+# Runs the card in the namespace: run_card [COMMAND...], by default the binary alone, the
+# one place where it is started; a COMMAND runs it as its own last step. Standard input is
+# the caller's. Leaves $T/out, $T/err and $T/rc; a run that outlasts 20 s is killed, even
+# with SIGTERM blocked.
 run_card() {
   [ $# -gt 0 ] || set -- "$HOSTCARD"
-  timeout 20 "${NS[@]}" "$SH" -c '
+  timeout -k 5 20 "${NS[@]}" "$SH" -c '
     T=$1; PATHV=$2; shift 2
     # The rest of /proc stays real, for the sanitizers; the stubs also find it at
     # $T/realproc.

@@ -8,7 +8,7 @@ HOSTCARD=$(realpath "$1")
 find_namespace
 
 limit="ulimit -v 600000"
-if ! (eval "$limit" && "$HOSTCARD" >/dev/null 2>&1) 2>/dev/null; then
+if ! (eval "$limit" && timeout -k 5 20 "$HOSTCARD" >/dev/null 2>&1) 2>/dev/null; then
   skip "too_large_to_hold: the binary does not start under $limit (a sanitizer build?)"
   finish
 fi

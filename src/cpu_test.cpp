@@ -6,8 +6,9 @@ TEST(Cpu, FirstModelNameAfterItsFirstColon) {
     const struct {
         std::string in, want;
     } cases[] = {
-        {"processor\t: 0\nmodel name\t: Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz\n"
-         "model name\t: second\n",
+        // On x86 a "model" line comes first, and is no model name.
+        {"processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 142\n"
+         "model name\t: Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz\nmodel name\t: second\n",
          "Intel(R) Core(TM) i7-8565U CPU @ 1.80GHz"},
         {"model name \t :  Weird: Model: X \n", "Weird: Model: X"},
         {"model name without colon\nmodel name: later\n", "later"},

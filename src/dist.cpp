@@ -1,7 +1,6 @@
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <optional>
 
 #include "fileio.h"
 #include "probes.h"
@@ -52,14 +51,11 @@ std::string parseRelease(const Source &release) {
 }
 
 std::string getDist() {
-    const int fd = openRead("/etc/os-release");
-    if (fd < 0) {
-        return "error";
+    int closeError = 0;
+    std::optional<std::string> dist = parseFile("/etc/os-release", parseRelease, &closeError);
+    if (closeError != 0) {
+        static_cast<void>(
+            std::fprintf(stdout, "Error closing file: %s\n", std::strerror(closeError)));
     }
-    std::string dist = parseRelease(fdSource(fd));
-    // Not retried on EINTR: on Linux the descriptor is gone whatever close returns.
-    if (close(fd) != 0) {
-        static_cast<void>(std::fprintf(stdout, "Error closing file: %s\n", std::strerror(errno)));
-    }
-    return dist;
+    return dist.value_or("error");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -35,14 +36,31 @@ Source fdSource(int fd) {
     return [fd](char *buf, std::size_t len) { return readSome(fd, buf, len); };
 }
 
-bool readAll(int fd, std::string &out) {
+std::size_t readAhead(std::int64_t size, std::int64_t blocks, std::size_t room) {
+    if (size <= 0 || blocks <= 0) {
+        return 0;
+    }
+    // Compared before multiplying, which cannot then overflow.
+    const std::int64_t held = blocks > size / 512 ? size : blocks * 512;
+    return static_cast<std::uint64_t>(held) > room ? room : static_cast<std::size_t>(held);
+}
+
+bool appendWithin(std::string &out, const char *data, std::size_t len, std::size_t most) {
+    if (out.size() > most || len > most - out.size()) {
+        return false;
+    }
+    out.append(data, len);
+    return true;
+}
+
+bool readAll(int fd, std::string &out, std::size_t most) {
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && out.size() <= most) {
         // Room for the whole file at once, so that large art is never moved while it is
-        // read; no more than its blocks hold, since a sparse file claims far more.
-        const off_t held = std::min<off_t>(st.st_size, st.st_blocks * 512);
-        if (held > 0) {
-            out.reserve(out.size() + static_cast<std::size_t>(held));
+        // read.
+        const std::size_t ahead = readAhead(st.st_size, st.st_blocks, most - out.size());
+        if (ahead > 0) {
+            out.reserve(out.size() + ahead);
         }
     }
     std::array<char, 65536> buf; // NOLINT: only what read() filled is used
@@ -51,7 +69,9 @@ bool readAll(int fd, std::string &out) {
         if (n <= 0) {
             return n == 0;
         }
-        out.append(buf.data(), static_cast<std::size_t>(n));
+        if (!appendWithin(out, buf.data(), static_cast<std::size_t>(n), most)) {
+            return false;
+        }
     }
 }
 
@@ -62,21 +82,28 @@ bool readFile(const char *path, std::string &out) {
     }
     bool ok = false;
     try {
-        ok = readAll(fd, out);
+        ok = readAll(fd, out, out.max_size());
     } catch (const std::bad_alloc &) {
         // Too large to hold in memory: a read that failed, like any other.
+    }
+    if (!ok) {
         std::string().swap(out);
     }
     close(fd);
     return ok;
 }
 
-std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &)) {
+std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &),
+                                     int *closeError) {
     const int fd = openRead(path);
     if (fd < 0) {
         return std::nullopt;
     }
     std::string parsed = parse(fdSource(fd));
-    close(fd); // read-only: nothing to lose if this fails
+    // Not retried on EINTR: on Linux the descriptor is gone whatever close returns.
+    const int closed = close(fd);
+    if (closeError != nullptr) {
+        *closeError = closed == 0 ? 0 : errno;
+    }
     return parsed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,12 +15,24 @@ long readSome(int fd, char *buf, std::size_t len);
 // A source reading the descriptor to its end.
 Source fdSource(int fd);
 
-// Appends everything up to the end of `fd` to `out`; false on a read error.
-bool readAll(int fd, std::string &out);
+// How much to reserve for reading a regular file of `size` bytes in `blocks` blocks of 512
+// bytes into a string with room for `room` more: no more than its blocks hold, since a
+// sparse file claims far more, and no more than the room.
+std::size_t readAhead(std::int64_t size, std::int64_t blocks, std::size_t room);
 
-// Reads the whole file at `path`; false if it cannot be opened or read, or is too large
-// to hold in memory.
+// Appends `len` bytes from `data` to `out`, unless that would take it past `most` bytes;
+// false then, with `out` as it was.
+bool appendWithin(std::string &out, const char *data, std::size_t len, std::size_t most);
+
+// Appends everything up to the end of `fd` to `out`; false on a read error, or once `out`
+// would grow past `most` bytes.
+bool readAll(int fd, std::string &out, std::size_t most);
+
+// Reads the whole file at `path`; false, leaving `out` empty, if it cannot be opened or
+// read, or is too large to hold in a string or in memory.
 bool readFile(const char *path, std::string &out);
 
-// Hands the file at `path` to `parse` and closes it; nothing if it cannot be opened.
-std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &));
+// Hands the file at `path` to `parse` and closes it; nothing if it cannot be opened. When
+// `closeError` is given, it is set to the error of a failed close, else to 0.
+std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &),
+                                     int *closeError = nullptr);

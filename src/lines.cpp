@@ -17,8 +17,8 @@ std::string_view dropCR(std::string_view line) {
 } // namespace
 
 void forEachLine(const Source &read, const LineFn &onLine) {
-    // The buffer holds at most one line and its line feed; left uninitialised, since
-    // only what was read into it is ever looked at.
+    // The buffer is sized for the longest line allowed and its line feed; left
+    // uninitialised, since only what was read into it is ever looked at.
     const std::unique_ptr<char[]> data(new char[maxLineBytes]);
     const std::span<char> buf(data.get(), maxLineBytes);
     std::size_t start = 0;   // first byte of the current line

@@ -52,8 +52,9 @@ TEST(Lines, SplitsAtLineFeedsAndDropsOneCarriageReturn) {
 }
 
 TEST(Lines, AnOverLongLineEndsTheReading) {
-    const std::string longest(maxLineBytes - 1, 'x');
-    const std::string tooLong(maxLineBytes, 'x');
+    // Written out, so that a changed limit cannot carry its test along.
+    const std::string longest(65535, 'x');
+    const std::string tooLong(65536, 'x');
     const struct {
         std::string in;
         Lines want;

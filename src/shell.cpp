@@ -30,8 +30,9 @@ void closePair(const std::array<int, 2> &fds) {
 }
 
 // Reads both pipes as they fill, so that a child writing much to one never blocks on it,
-// until both reach their end.
-void drain(int outFd, int errFd, std::string &out) {
+// until both reach their end; false, the rest left unread, once the output would grow past
+// what a string can hold.
+bool drain(int outFd, int errFd, std::string &out) {
     std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
     std::array<char, 65536> buf; // NOLINT: only what read() filled is used
     int live = 2;
@@ -40,7 +41,7 @@ void drain(int outFd, int errFd, std::string &out) {
             if (errno == EINTR) {
                 continue;
             }
-            return;
+            return true;
         }
         for (pollfd &p : fds) {
             if (p.fd < 0 || p.revents == 0) {
@@ -48,18 +49,24 @@ void drain(int outFd, int errFd, std::string &out) {
             }
             const long n = readSome(p.fd, buf.data(), buf.size());
             if (n > 0 && p.fd == outFd) {
-                out.append(buf.data(), static_cast<std::size_t>(n));
+                if (!appendWithin(out, buf.data(), static_cast<std::size_t>(n), out.max_size())) {
+                    return false;
+                }
             } else if (n <= 0) {
                 p.fd = -1; // poll passes over negative descriptors
                 --live;
             }
         }
     }
+    return true;
 }
 
 // Starts sh on the pipes' write ends; -1 if it could not be started. The child gets the
 // null device as input, the pipes as output and error, no other descriptor, an empty
 // signal mask and every signal at its default, SIGPIPE among them though we ignore it.
+// All but glibc's own two: sigfillset leaves its reserved signals 32 and 33 out of the
+// set, and glibc 2.36 (Debian 12) then sets them to SIG_IGN in the child, as it does for
+// every internal signal it blocks; glibc 2.41 (Debian 13) resets them to their default.
 pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errFd) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
@@ -74,7 +81,9 @@ pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errF
     sigset_t none;
     sigfillset(&all);
     sigemptyset(&none);
-    // The write ends are never 0, and the output's never 2, so no step undoes another.
+    // A write end is never 0, since its read end was allocated first. The output's is 2
+    // when we were started with standard output and error closed; that is harmless only
+    // because descriptor 1 is made from it before 2 is replaced.
     const bool ready =
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
         posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO) == 0 &&
@@ -143,12 +152,14 @@ ShellRun runShell(const char *command) {
     bool tooLarge = false;
     if (pid > 0) {
         try {
-            drain(outPipe[0], errPipe[0], run.out);
+            tooLarge = !drain(outPipe[0], errPipe[0], run.out);
         } catch (const std::bad_alloc &) {
-            // More output than memory holds: the run fails, and what came is let go.
-            // With the pipes closed, the child gets SIGPIPE at its next write, and can
-            // be waited for.
             tooLarge = true;
+        }
+        if (tooLarge) {
+            // More output than a string or memory holds: the run fails, and what came is
+            // let go. With the pipes closed, the child gets SIGPIPE at its next write, and
+            // can be waited for.
             std::string().swap(run.out);
         }
     }

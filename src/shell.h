@@ -13,8 +13,9 @@ struct ShellRun {
 
 // Runs `sh -c command`, with sh looked up through PATH. The child inherits the environment
 // and working directory, reads the null device, and starts with every signal at its
-// default (but the two the C library keeps for itself, which it leaves ignored), an empty
-// signal mask and no descriptor above 2. Its standard error is read and thrown away.
+// default (glibc's reserved 32 and 33 excepted: glibc 2.36 leaves them ignored, 2.41 resets
+// them), an empty signal mask and no descriptor above 2. Its standard error is read and
+// thrown away.
 ShellRun runShell(const char *command);
 
 // The absolute path of the first `name` found through `pathVar`, or "" when there is none

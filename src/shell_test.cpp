@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -84,6 +85,26 @@ TEST(Shell, FailsWithoutAShellOnThePath) {
     EXPECT_FALSE(runWithPath("/nonexistent", "true").ok);
 }
 
+// ctest already runs us on the null device; a pipe with something in it shows whether the
+// child is handed its own.
+TEST(Shell, TheChildReadsTheNullDeviceWhateverOursIs) {
+    std::array<int, 2> pipeFds{};
+    ASSERT_EQ(pipe2(pipeFds.data(), O_CLOEXEC), 0);
+    ASSERT_EQ(write(pipeFds[1], "ours\n", 5), 5);
+    close(pipeFds[1]);
+    const int savedIn = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    ASSERT_GE(savedIn, 0);
+    ASSERT_EQ(dup2(pipeFds[0], STDIN_FILENO), STDIN_FILENO);
+    close(pipeFds[0]);
+
+    const ShellRun read = runShell("cat; readlink /proc/self/fd/0");
+
+    dup2(savedIn, STDIN_FILENO);
+    close(savedIn);
+    EXPECT_EQ(read.out, "/dev/null\n");
+    EXPECT_TRUE(read.ok);
+}
+
 TEST(Shell, TheChildStartsClean) {
     // Whatever this process blocks, ignores or leaves open.
     sigset_t block;
@@ -104,8 +125,14 @@ TEST(Shell, TheChildStartsClean) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
 
     // Nothing blocked, nothing ignored but the C library's own 32 and 33, which its
-    // posix_spawn always leaves ignored.
-    EXPECT_EQ(status.out, "SigBlk:\t0000000000000000\nSigIgn:\t0000000180000000\n");
+    // posix_spawn always leaves ignored. qemu-user hands a foreign program the host's
+    // real-time signals from 34 up, so there its 32 and 33 reach the child as 34 and 35.
+#ifdef HOSTCARD_EMULATED
+    const char *const ignored = "0000000600000000";
+#else
+    const char *const ignored = "0000000180000000";
+#endif
+    EXPECT_EQ(status.out, std::string("SigBlk:\t0000000000000000\nSigIgn:\t") + ignored + "\n");
     // ls itself opens the directory it lists, as descriptor 3.
     EXPECT_EQ(fds.out, "0\n1\n2\n3\n");
     EXPECT_EQ(in.out, "/dev/null\n");

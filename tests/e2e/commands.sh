@@ -87,9 +87,12 @@ check stderr_flood
 # and the children start with every signal at its default (their mask is checked below).
 new_case
 # glibc 2.36 (Debian 12) leaves its reserved signals 32 and 33 ignored in a posix_spawn
-# child; glibc 2.41 (Debian 13) resets them.
+# child; glibc 2.41 (Debian 13) resets them. Under qemu-user, which gives a foreign program
+# the host's real-time signals from 34 up, they reach the child as 34 and 35.
+ignored=0000000180000000
+[ -z "${HOSTCARD_EMULATED:-}" ] || ignored=0000000600000000
 stub whoami 'grep -E "^Sig(Blk|Ign)" '"$T"'/realproc/self/status |
-  grep -Ev "\s0{16}$|^SigIgn:\s0{7}180{7}$" || echo tester'
+  grep -Ev "\s0{16}$|^SigIgn:\s'$ignored'$" || echo tester'
 run_card "$PERL" -MPOSIX -e '
   $SIG{$_} = "IGNORE" for qw(CHLD PIPE INT TERM HUP USR2);
   sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGTERM, SIGALRM));

@@ -8,6 +8,13 @@ HOSTCARD=$(realpath "$1")
 find_namespace
 
 limit="ulimit -v 600000"
+if [ -n "${HOSTCARD_EMULATED:-}" ] &&
+  ! (eval "$limit" && timeout -k 5 20 "$HOSTCARD" >/dev/null 2>&1) 2>/dev/null; then
+  # qemu-user reserves a 32-bit program's whole 4 GiB address space up front, more than
+  # that limit allows. Given room for it, the inputs still exceed the 1 GiB that a string
+  # holds there.
+  limit="ulimit -v 5000000"
+fi
 if ! (eval "$limit" && timeout -k 5 20 "$HOSTCARD" >/dev/null 2>&1) 2>/dev/null; then
   skip "too_large_to_hold: the binary does not start under $limit (a sanitizer build?)"
   finish

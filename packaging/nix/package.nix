@@ -1,0 +1,68 @@
+# hostcard for nixpkgs' callPackage: `callPackage ./packaging/nix/package.nix { }` from the
+# repository root, or the flake at the root, which does the same.
+{
+  lib,
+  stdenv,
+  cmake,
+  gtest,
+  perl,
+  util-linux,
+}:
+
+stdenv.mkDerivation (finalAttrs: {
+  pname = "hostcard";
+  version = "0.1.0";
+
+  # Only what the build reads, so that build directories and editor files lying in the
+  # tree do not change the source's hash. .clang-format is for the format test, which
+  # runs wherever clang-format is found.
+  src = lib.fileset.toSource {
+    root = ../..;
+    fileset = lib.fileset.unions [
+      ../../.clang-format
+      ../../CMakeLists.txt
+      ../../LICENSE
+      ../../ascii
+      ../../cmake
+      ../../man
+      ../../src
+      ../../tests
+    ];
+  };
+
+  nativeBuildInputs = [ cmake ];
+  buildInputs = [ gtest ];
+  # The end-to-end tests mount fixtures in a user namespace (unshare, mount) and drive
+  # some cases through perl; where the build sandbox allows no user namespace they show
+  # as skipped.
+  nativeCheckInputs = [
+    perl
+    util-linux
+  ];
+
+  # nixpkgs links every C++ program against the shared runtime; a copy linked in would
+  # miss its updates.
+  cmakeFlags = [ (lib.cmakeBool "HOSTCARD_STATIC_RUNTIME" false) ];
+
+  doCheck = true;
+  checkPhase = ''
+    runHook preCheck
+    ctest --output-on-failure
+    runHook postCheck
+  '';
+
+  meta = {
+    description = "Print a coloured summary card of this machine";
+    longDescription = ''
+      hostcard prints the logo of the distribution's family (Arch, Debian or NixOS) and
+      one row each for the distribution, the number of installed packages, the kernel
+      release, user@host, memory use, the processor model and the graphics adapter. The
+      logo is read from ./ascii under the current directory: run it from
+      share/hostcard in this package to see it. The graphics row needs lspci, from
+      pciutils.
+    '';
+    license = lib.licenses.mit;
+    platforms = lib.platforms.linux;
+    mainProgram = "hostcard";
+  };
+})

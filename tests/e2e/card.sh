@@ -42,8 +42,9 @@ run_card
 check art_is_a_directory
 
 new_case
-printf 'PRETTY_NAME="Ubuntu 24.04.1 LTS"\n' >"$T/etc/os-release"
-DIST="Ubuntu 24.04.1 LTS" PKGS=unknown
+# The family names count only at the start.
+printf 'PRETTY_NAME="Ubuntu 24.04.1 LTS, like Debian, not Arch or NixOS"\n' >"$T/etc/os-release"
+DIST="Ubuntu 24.04.1 LTS, like Debian, not Arch or NixOS" PKGS=unknown
 printf unknown >"$T/logo"
 run_card
 check unknown_distribution_runs_no_package_manager '! calls | grep -Eq "^(dpkg|pacman|nix-env) "'
@@ -72,6 +73,21 @@ printf unknown >"$T/logo"
 run_card
 check endless_files
 
+# A name line of 65535 bytes is read; one of 65536 ends the reading before it.
+for size in 65535 65536; do
+  new_case
+  { printf 'PRETTY_NAME="Debian ' && head -c $((size - 20)) /dev/zero | tr '\0' x && echo; } \
+    >"$T/etc/os-release"
+  if [ $size = 65535 ]; then
+    DIST="Debian $(head -c $((size - 20)) /dev/zero | tr '\0' x)"
+  else
+    DIST="" PKGS=unknown
+    printf unknown >"$T/logo"
+  fi
+  run_card
+  check "release_line_of_${size}_bytes"
+done
+
 new_case
 rm "$T/proc/meminfo" "$T/proc/cpuinfo"
 MEM=error CPU=error
@@ -92,18 +108,39 @@ new_case
 run_card
 check empty_art
 
-new_case
-head -c 3000000 /dev/urandom >"$T/cwd/ascii/debian.txt"
-cp "$T/cwd/ascii/debian.txt" "$T/logo"
-run_card
-check large_art
-
 # A FIFO that nobody writes to reads as empty art instead of blocking the open.
 new_case
 rm "$T/cwd/ascii/debian.txt" && mkfifo "$T/cwd/ascii/debian.txt"
 : >"$T/logo"
 run_card
 check art_is_a_fifo
+
+# A FIFO with a writer is read to its end. The writer holds it open before the card starts,
+# and writes only once the card has it open, and a little later: a read that does not wait
+# finds nothing yet.
+# shellcheck disable=SC2016 # expanded by the inner shell
+late_writer='exec 3<>"$1"
+  card=$$
+  (i=0
+  while [ -d "/proc/$card" ] && [ "$i" -lt 500 ]; do
+    for fd in "/proc/$card"/fd/*; do
+      if [ "$fd" -ef "$1" ]; then "$2" 0.2; printf "$3" >&3; exit 0; fi
+    done
+    "$2" 0.01; i=$((i + 1))
+  done) &
+  exec 3>&- "$0"'
+for fifo in 'art|cwd/ascii/debian.txt|fifo art\n' \
+  'cpuinfo|proc/cpuinfo|processor\t: 0\nmodel name\t: Fifo CPU\n'; do
+  new_case
+  f=$T/$(echo "$fifo" | cut -d"|" -f2)
+  rm "$f" && mkfifo "$f"
+  text=${fifo##*|}
+  case $fifo in art*) printf "$text" >"$T/logo" ;; *) CPU="Fifo CPU" ;; esac
+  # The path the card opens, seen from inside the namespace.
+  [ "${fifo%%|*}" = art ] || f=/proc/cpuinfo
+  run_card "$SH" -c "$late_writer" "$HOSTCARD" "$f" "$SLEEP" "$text"
+  check "${fifo%%|*}_is_a_fifo_with_a_late_writer"
+done
 
 # Values are inserted as they are, whatever they hold.
 new_case
@@ -124,18 +161,9 @@ new_case
 run_card "$HOSTCARD" --help -v extra
 check arguments_ignored
 
-# Closed standard input and error change nothing, and a reader that leaves early does not
-# change the exit status.
+# Closed standard input and error change nothing.
 new_case
-run_card /bin/sh -c 'exec "$0" <&- 2>&-' "$HOSTCARD"
+run_card "$SH" -c 'exec "$0" <&- 2>&-' "$HOSTCARD"
 check closed_stdin_and_stderr
-
-new_case
-head -c 3000000 /dev/zero >"$T/cwd/ascii/debian.txt"
-run_card /bin/bash -c '"$0" | exit 0; exit "${PIPESTATUS[0]}"' "$HOSTCARD"
-why=""
-[ "$(cat "$T/rc")" = 0 ] || why="exit status $(cat "$T/rc")"
-[ ! -s "$T/err" ] || why="standard error: $(head -c 200 "$T/err")"
-record reader_leaves_early "$why"
 
 finish

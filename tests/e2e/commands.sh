@@ -33,9 +33,10 @@ HOST="Error getting username, nobody here but us chickens!"
 run_card
 check whoami_fails
 
-# Killed by a signal after printing: still a failure.
+# Killed by a signal after printing: still a failure. The stub kills the shell that runs
+# it, since a shell whose command is killed exits 137 instead.
 new_case
-stub uname 'echo 6.1.0; kill -9 $$'
+stub uname 'echo 6.1.0; [ "$(cat /proc/$PPID/comm)" != sh ] || kill -9 $PPID; kill -9 $$'
 KERNEL="Error getting kernel, how did we get there?" HOST="Error getting hostname, awful"
 run_card
 check killed_by_a_signal
@@ -49,12 +50,31 @@ PKGS="42 (apt)" HOST=@testhost
 run_card
 check output_trimmed
 
-# A child that reads its standard input finds it empty, even when ours never ends.
+# A child that reads its standard input finds it empty, whatever ours is: a file with a
+# line in it, or a FIFO whose writer wrote a line and stays.
+for stdin in file fifo; do
+  new_case
+  stub whoami 'if read -r line; then echo "read $line"; fi; echo tester'
+  if [ $stdin = file ]; then
+    echo intruder >"$T/stdin"
+    run_card "$SH" -c 'exec "$0" <"$1"' "$HOSTCARD" "$T/stdin"
+  else
+    mkfifo "$T/stdin"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    run_card "$SH" -c '{ echo intruder; exec "$2" 10; } >"$1" & writer=$!
+      "$0" <"$1"; rc=$?; kill "$writer"; exit "$rc"' "$HOSTCARD" "$T/stdin" "$SLEEP"
+  fi
+  check "stdin_is_null_$stdin"
+done
+
+# Descriptors that the parent leaves open, above 2 and without close-on-exec, never reach
+# the child.
 new_case
-stub whoami 'while read -r line; do echo "$line"; done; echo tester'
-mkfifo "$T/stdin"
-run_card /bin/sh -c '/bin/sleep 10 >"$1" 2>/dev/null & exec "$0" <"$1"' "$HOSTCARD" "$T/stdin"
-check stdin_is_null
+stub whoami 'for fd in 3 5 100; do [ ! -e "/proc/$$/fd/$fd" ] || echo "fd $fd open"; done; echo tester'
+echo x >"$T/open"
+# shellcheck disable=SC2016 # expanded by the inner shell
+run_card "$BASH" -c 'exec 3<"$1" 5<"$1" 100<"$1"; exec "$0"' "$HOSTCARD" "$T/open"
+check parent_descriptors_not_inherited
 
 # Megabytes on standard error neither block the child nor reach the terminal.
 new_case
@@ -64,10 +84,10 @@ run_card
 check stderr_flood
 
 # A parent that ignores or blocks signals: the tool still gets its children's statuses,
-# and the children start with every signal at its default and none blocked.
+# and the children start with every signal at its default (their mask is checked below).
 new_case
-# The mask of glibc's own signals 32 and 33, which a child may find ignored whatever its
-# parent asks: glibc 2.36 leaves them so, 2.41 resets them.
+# glibc 2.36 (Debian 12) leaves its reserved signals 32 and 33 ignored in a posix_spawn
+# child; glibc 2.41 (Debian 13) resets them.
 reserved=0x180000000
 # qemu-user gives a foreign program the host's real-time signals from 34 up, so there they
 # reach the child as 34 and 35.
@@ -77,11 +97,23 @@ stub whoami 'while read -r key mask; do
 done <'"$T"'/realproc/self/status
 if [ $((0x$blk)) = 0 ] && [ $((0x$ign & ~'"$reserved"')) = 0 ]; then echo tester
 else echo "blocked $blk ignored $ign"; fi'
-run_card /usr/bin/perl -MPOSIX -e '
+run_card "$PERL" -MPOSIX -e '
   $SIG{$_} = "IGNORE" for qw(CHLD PIPE INT TERM HUP USR2);
   sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGTERM, SIGALRM));
   exec @ARGV' "$HOSTCARD"
 check parent_ignores_and_blocks_signals
+
+# The child starts with no signal blocked, even when the parent blocks some. The shell on
+# PATH looks for itself, before it becomes the real one: dash, Debian's sh, empties the mask
+# of every command it forks, so a command it runs could not tell.
+new_case
+rm "$T/bin/sh"
+printf '#!%s\nopen(S, "/proc/self/status");\nwhile (<S>) { print "blocked $1\\n" if /^SigBlk:\\s*0*([1-9a-f]\\S*)/ }\nexec "%s", @ARGV;\n' \
+  "$PERL" "$SH" >"$T/bin/sh"
+chmod +x "$T/bin/sh"
+run_card "$PERL" -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGALRM));
+  exec @ARGV' "$HOSTCARD"
+check child_signal_mask_empty
 
 # The GPU row: no match, no separator, several adapters, lspci missing.
 new_case
@@ -100,6 +132,25 @@ new_case
 stub lspci 'printf "00:02.0 VGA compatible controller: Intel Corporation UHD Graphics 620 (rev 02)\n01:00.0 3D controller: NVIDIA Corporation GP108M [GeForce MX150] (rev a1)\n"'
 run_card
 check gpu_first_of_several
+
+# Only a display class names an adapter: the text before a line's first ": " holds "VGA" or
+# "3D" and is not "Non-VGA unclassified device". A Google Compute Engine VM lists no adapter,
+# only that class, and sound cards whose names hold "3D" come before the adapter.
+fix=$(cd "$(dirname "$0")" && pwd)/real
+for listing in "gce|Unknown GPU|$(cat "$fix/lspci-gce")" \
+  'core3d_sound_card_first|NVIDIA GA104 GeForce RTX 3070|00:1f.3 Audio device: Creative Labs CA0132 Sound Core3D [Sound Blaster Recon3D / Z-Series / Sound BlasterX AE-5 Plus] (rev 01)
+01:00.0 VGA compatible controller: NVIDIA Corporation GA104 [GeForce RTX 3070] (rev a1)' \
+  'c3dx_sound_card_first|Cirrus Logic GD 5446|00:0d.0 Multimedia audio controller: ULi Electronics Inc. C-Media CMI8738/C3DX Audio Device (OEM) (rev 10)
+00:02.0 VGA compatible controller: Cirrus Logic GD 5446' \
+  'vga_unclassified|Intel Mobile 945GM/GMS Integrated Graphics|00:03.0 Non-VGA unclassified device: Red Hat, Inc Virtio SCSI
+00:02.1 VGA compatible unclassified device: Intel Corporation Mobile 945GM/GMS Integrated Graphics (rev 03)'; do
+  new_case
+  printf '%s\n' "${listing#*|*|}" >"$T/lspci"
+  stub lspci "cat $T/lspci"
+  GPU=$(echo "$listing" | head -n 1 | cut -d"|" -f2)
+  run_card
+  check "gpu_display_class_${listing%%|*}"
+done
 
 new_case
 rm "$T/bin/lspci"
@@ -130,7 +181,7 @@ for path in 'rel:BIN' 'BIN:rel' ':BIN'; do
   new_case
   rm "$T/bin/sh"
   mkdir "$T/cwd/rel"
-  printf '#!/bin/sh\ntouch %s/planted\nexec /bin/sh "$@"\n' "$T" >"$T/cwd/rel/sh"
+  printf '#!%s\ntouch %s/planted\nexec %s "$@"\n' "$SH" "$T" "$SH" >"$T/cwd/rel/sh"
   chmod +x "$T/cwd/rel/sh"
   cp "$T/cwd/rel/sh" "$T/cwd/sh"
   PATHV=${path/BIN/$T/bin}
@@ -143,7 +194,7 @@ for path in unset empty; do
   new_case
   no_shell
   if [ $path = unset ]; then
-    run_card /usr/bin/env -u PATH "$HOSTCARD"
+    run_card "$ENV" -u PATH "$HOSTCARD"
   else
     PATHV=""
     run_card

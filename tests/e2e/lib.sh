@@ -1,8 +1,14 @@
 # Shared by the end-to-end scripts: a private mount namespace per run, fixtures laid
 # over /etc and over the files the tool reads in /proc, stub commands on PATH, and the
 # card compared byte for byte.
-# Sourced with HOSTCARD set to the binary under test.
+# Sourced with HOSTCARD set to the binary under test. A case that cannot run here is
+# counted as skipped, and the script then exits 77, which ctest shows as Skipped; with
+# HOSTCARD_REQUIRE_ALL set to anything but the empty string, a skip fails the run instead.
 set -u
+
+# Every tool is found through PATH, as a packaging sandbox (Nix, Arch) has them at no fixed
+# place; those that run where PATH is only a case's bin/ are looked up here, beforehand.
+SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep)
 
 ESC=$'\e'
 SEPARATOR=---------------------------
@@ -19,13 +25,13 @@ find_namespace() {
       continue
     fi
     # shellcheck disable=SC2086 # the words are the command
-    if $try sh -c 'mount --bind /etc /etc' 2>/dev/null; then
+    if $try "$SH" -c 'mount --bind /etc /etc' 2>/dev/null; then
       read -r -a NS <<<"$try"
       return 0
     fi
   done
-  echo "SKIP: no private mount namespace here (unshare -m as root, unshare -r -m otherwise)"
-  exit 77
+  skip "no private mount namespace here (unshare -m as root, unshare -r -m otherwise)"
+  finish
 }
 
 WORK=$(mktemp -d)
@@ -34,9 +40,10 @@ trap 'chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 # A fresh case in $T: a Debian machine with art, whose commands all answer.
 # etc/ is laid over /etc, proc/meminfo and proc/cpuinfo over theirs (one that is absent
 # stands for a file that cannot be opened), bin/ is the whole PATH, cwd/ the working
-# directory.
+# directory. MOUNTS holds further SOURCE TARGET pairs, bound read-only.
 new_case() {
   T=$(mktemp -d "$WORK/case.XXXXXX")
+  MOUNTS=()
   mkdir -p "$T/etc" "$T/proc" "$T/bin" "$T/cwd/ascii"
   cp /etc/ld.so.cache "$T/etc/" 2>/dev/null || true
   printf 'NAME="Debian GNU/Linux"\nPRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nID=debian\n' \
@@ -49,7 +56,7 @@ new_case() {
   printf 'arch\nart\n' >"$T/cwd/ascii/arch.txt"
   printf 'nix\nart\n' >"$T/cwd/ascii/nix.txt"
   local tool
-  for tool in sh grep wc head; do
+  for tool in sh grep wc head cat; do
     ln -s "$(command -v "$tool")" "$T/bin/$tool"
   done
   # Each stub logs its call, so that tests can tell what ran and in which order.
@@ -74,15 +81,17 @@ new_case() {
 # runs BODY.
 stub() {
   rm -f "$T/bin/$1" # never write through a link to the real tool
-  printf '#!/bin/sh\necho "%s${*:+ $*}" >>"%s/log"\n%s\n' "$1" "$T" "$2" >"$T/bin/$1"
+  printf '#!%s\necho "%s${*:+ $*}" >>"%s/log"\n%s\n' "$SH" "$1" "$T" "$2" >"$T/bin/$1"
   chmod +x "$T/bin/$1"
 }
 
-# Runs the card in the namespace: run_card [COMMAND...], by default the binary alone.
-# Leaves $T/out, $T/err and $T/rc.
+# Runs the card in the namespace: run_card [COMMAND...], by default the binary alone, the
+# one place where it is started; a COMMAND runs it as its own last step. Standard input is
+# the caller's. Leaves $T/out, $T/err and $T/rc; a run that outlasts 20 s is killed, even
+# with SIGTERM blocked.
 run_card() {
   [ $# -gt 0 ] || set -- "$HOSTCARD"
-  timeout 20 "${NS[@]}" /bin/sh -c '
+  timeout -k 5 20 "${NS[@]}" "$SH" -c '
     T=$1; PATHV=$2; shift 2
     # The rest of /proc stays real, for the sanitizers; the stubs also find it at
     # $T/realproc.
@@ -97,9 +106,14 @@ run_card() {
       fi
       mount --bind "$src" "/proc/$f" || exit 125
     done
+    while [ "$1" != -- ]; do
+      mount --bind -o ro "$1" "$2" || exit 125
+      shift 2
+    done
+    shift
     cd "$T/cwd" || exit 125
     PATH=$PATHV exec "$@" >"$T/out" 2>"$T/err"
-  ' _ "$T" "$PATHV" "$@"
+  ' _ "$T" "$PATHV" "${MOUNTS[@]}" -- "$@"
   echo $? >"$T/rc"
 }
 
@@ -166,7 +180,14 @@ skip() {
   skipped=$((skipped + 1))
 }
 
+# Ends the script: 1 if a case failed, 77 if one was skipped, else 0.
 finish() {
   echo "$passed passed, $failed failed, $skipped skipped"
-  [ "$failed" = 0 ]
+  [ "$failed" = 0 ] || exit 1
+  [ "$skipped" = 0 ] && exit 0
+  if [ -n "${HOSTCARD_REQUIRE_ALL:-}" ]; then
+    echo "FAIL: HOSTCARD_REQUIRE_ALL is set, and a case was skipped"
+    exit 1
+  fi
+  exit 77
 }

@@ -55,5 +55,5 @@ TEST(FileIo, ReadAllStopsAtTheLimit) {
     ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
     EXPECT_TRUE(readAll(fd, out, content.size() + 2));
     EXPECT_EQ(out, "ab" + content);
-    std::fclose(file);
+    EXPECT_EQ(std::fclose(file), 0);
 }

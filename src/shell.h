@@ -8,7 +8,7 @@
 struct ShellRun {
     std::string out; // standard output, all of it, even when the run failed
     bool ok = false; // sh was found and started, exited with status 0, and its output fit
-                     // in memory
+                     // in a string and in memory
 };
 
 // Runs `sh -c command`, with sh looked up through PATH. The child inherits the environment

@@ -84,7 +84,7 @@ bool readFile(const char *path, std::string &out) {
     try {
         ok = readAll(fd, out, out.max_size());
     } catch (const std::bad_alloc &) {
-        // Too large to hold in memory: a read that failed, like any other.
+        ok = false; // too large to hold in memory: a read that failed, like any other
     }
     if (!ok) {
         std::string().swap(out);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -39,7 +40,9 @@ TEST(FileIo, AppendsOnlyWithinTheLimit) {
 
 // A file past what the string may hold is a failed read, however far it gets first.
 TEST(FileIo, ReadAllStopsAtTheLimit) {
-    std::FILE *file = std::tmpfile();
+    // Closed however the test ends.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> owner(std::tmpfile(), &std::fclose);
+    std::FILE *file = owner.get();
     ASSERT_NE(file, nullptr);
     const std::string content(200000, 'x');
     ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
@@ -55,5 +58,4 @@ TEST(FileIo, ReadAllStopsAtTheLimit) {
     ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
     EXPECT_TRUE(readAll(fd, out, content.size() + 2));
     EXPECT_EQ(out, "ab" + content);
-    EXPECT_EQ(std::fclose(file), 0);
 }

@@ -11,13 +11,3 @@ set(CMAKE_CXX_COMPILER riscv64-linux-gnu-g++)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     qemu-riscv64-static -L /usr/riscv64-linux-gnu /usr/riscv64-linux-gnu/lib/ld-linux-riscv64-lp64d.so.1 --library-path /usr/riscv64-linux-gnu/lib)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE riscv64)
-# Debian 12 has no multiarch libc6:riscv64, whose symbols dpkg-shlibdeps would read, so
-# the package depends on the C library it was built against, as libc6's own shlibs file
-# names it: the upstream version of Debian's cross C library. (Built with
-# HOSTCARD_STATIC_RUNTIME off, it would need the C++ runtime's packages added too.)
-execute_process(COMMAND dpkg-query -W -f=\${Version} libc6-riscv64-cross
-                OUTPUT_VARIABLE riscv64_libc_version ERROR_QUIET)
-if(riscv64_libc_version MATCHES "^([0-9]+\\.[0-9]+)")
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${CMAKE_MATCH_1})")
-endif()

@@ -113,14 +113,18 @@ namespace {
 // Bit n - 1 of a mask in /proc/PID/status stands for signal n.
 std::uint64_t signalBit(int sig) { return std::uint64_t{1} << (sig - 1); }
 
-// The C library's own signals (thread cancellation and set*id), which a child may find
-// ignored after posix_spawn whatever we ask: glibc 2.36 leaves them so, 2.41 resets them.
-// qemu-user gives a foreign program the host's real-time signals from 34 up, so there they
-// reach the child as 34 and 35.
-std::uint64_t glibcReservedSignals() {
+// The C library's own signals (thread cancellation and set*id) as a child found ignoring
+// `ignored` sees them, which it may find ignored after posix_spawn whatever we ask: glibc
+// 2.36 leaves them so, 2.41 resets them. Natively they are 32 and 33. qemu-user hands a
+// foreign program host real-time signals of its own choosing (34 and 35 in qemu 7.2, 37
+// and 38 in qemu 10), so there they are the pair from the lowest real-time one ignored.
+std::uint64_t glibcReservedSignals(std::uint64_t ignored) {
 #ifdef HOSTCARD_EMULATED
-    return signalBit(34) | signalBit(35);
+    const std::uint64_t realTime = ignored & ~(signalBit(32) - 1);
+    const std::uint64_t lowest = realTime & (~realTime + 1);
+    return lowest | (lowest << 1);
 #else
+    static_cast<void>(ignored);
     return signalBit(32) | signalBit(33);
 #endif
 }
@@ -166,7 +170,7 @@ TEST(Shell, TheChildStartsClean) {
     const std::uint64_t missing = ~std::uint64_t{0};
     EXPECT_EQ(statusMask(child.out, "SigBlk").value_or(missing), 0U);
     const std::uint64_t ignored = statusMask(child.out, "SigIgn").value_or(missing);
-    EXPECT_EQ(ignored & ~glibcReservedSignals(), 0U) << std::hex << ignored;
+    EXPECT_EQ(ignored & ~glibcReservedSignals(ignored), 0U) << std::hex << ignored;
     // ls itself opens the directory it lists, as descriptor 3.
     EXPECT_EQ(fds.out, "0\n1\n2\n3\n");
     EXPECT_EQ(in.out, "/dev/null\n");

@@ -89,13 +89,15 @@ new_case
 # glibc 2.36 (Debian 12) leaves its reserved signals 32 and 33 ignored in a posix_spawn
 # child; glibc 2.41 (Debian 13) resets them.
 reserved=0x180000000
-# qemu-user gives a foreign program the host's real-time signals from 34 up, so there they
-# reach the child as 34 and 35.
-[ -z "${HOSTCARD_EMULATED:-}" ] || reserved=0x600000000
+# qemu-user hands a foreign program host real-time signals of its own choosing (34 and 35
+# in qemu 7.2, 37 and 38 in qemu 10): there they are the pair from the lowest real-time
+# signal the child ignores.
+[ -z "${HOSTCARD_EMULATED:-}" ] ||
+  reserved='((0x$ign & ~0x7fffffff) & -(0x$ign & ~0x7fffffff)) * 3'
 stub whoami 'while read -r key mask; do
   case $key in SigBlk:) blk=$mask ;; SigIgn:) ign=$mask ;; esac
 done <'"$T"'/realproc/self/status
-if [ $((0x$blk)) = 0 ] && [ $((0x$ign & ~'"$reserved"')) = 0 ]; then echo tester
+if [ $((0x$blk)) = 0 ] && [ $((0x$ign & ~('"$reserved"'))) = 0 ]; then echo tester
 else echo "blocked $blk ignored $ign"; fi'
 run_card "$PERL" -MPOSIX -e '
   $SIG{$_} = "IGNORE" for qw(CHLD PIPE INT TERM HUP USR2);

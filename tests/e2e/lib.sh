@@ -15,6 +15,7 @@ SEPARATOR=---------------------------
 passed=0
 failed=0
 skipped=0
+unset EMULATED_CPU
 
 # Root gets a plain mount namespace; anyone else needs a user namespace to mount.
 find_namespace() {
@@ -27,11 +28,28 @@ find_namespace() {
     # shellcheck disable=SC2086 # the words are the command
     if $try "$SH" -c 'mount --bind /etc /etc' 2>/dev/null; then
       read -r -a NS <<<"$try"
+      [ -z "${HOSTCARD_EMULATED:-}" ] || probe_emulated_cpuinfo
       return 0
     fi
   done
   skip "no private mount namespace here (unshare -m as root, unshare -r -m otherwise)"
   finish
+}
+
+# Some emulators (qemu-user 8 and later, for arm, riscv64 and s390x among others) answer a
+# foreign program's open of /proc/cpuinfo with a text of their own, which no fixture can
+# replace. There the cpu row is taken as one run with a fixture shows it, and said so;
+# every other row is checked as anywhere else.
+probe_emulated_cpuinfo() {
+  new_case
+  printf 'model name\t: fixture CPU\n' >"$T/proc/cpuinfo"
+  run_card
+  local row
+  row=$(sed -n "s/^> ${ESC}\[1;32mcpu${ESC}\[0m: //p" "$T/out")
+  if [ "$row" != "fixture CPU" ]; then
+    EMULATED_CPU=$row
+    echo "note: the emulator answers /proc/cpuinfo itself; the cpu row is taken as '$row'"
+  fi
 }
 
 WORK=$(mktemp -d)
@@ -127,7 +145,8 @@ expected_card() {
   for label in distro packages kernel hostname memory cpu gpu; do
     case $label in
       distro) value=$DIST ;; packages) value=$PKGS ;; kernel) value=$KERNEL ;;
-      hostname) value=$HOST ;; memory) value=$MEM ;; cpu) value=$CPU ;; gpu) value=$GPU ;;
+      hostname) value=$HOST ;; memory) value=$MEM ;; cpu) value=${EMULATED_CPU-$CPU} ;;
+      gpu) value=$GPU ;;
     esac
     printf '> %s[1;32m%s%s[0m: %s\n' "$ESC" "$label" "$ESC" "$value"
   done

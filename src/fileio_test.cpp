@@ -22,6 +22,7 @@ TEST(FileIo, ReadsAheadNoMoreThanTheBlocksOrTheRoomHold) {
         {100, 1, 0, 0},                           // a string already full
         {-1, 8, 100, 0},
         {INT64_MAX, INT64_MAX, 100, 100},
+        {100, INT64_C(1) << 55, 1U << 20, 100}, // the blocks in bytes pass INT64_MAX
     };
     for (const auto &c : cases) {
         EXPECT_EQ(readAhead(c.size, c.blocks, c.room), c.want) << c.size << " " << c.blocks;

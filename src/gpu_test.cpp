@@ -18,6 +18,7 @@ TEST(Gpu, CleansADescription) {
         {"a (x\ny) b", "a (x y) b"}, // never across a line feed
         {"a (x) b\nc (y) d", "a b c d"},
         {"MegaCorporationX", "MegaX"},
+        {"Foo Corporation Bar Corporation Baz", "Foo Bar Baz"},
         {"CorpCorporationoration", "Corporation"}, // one pass
         {"corporation", "corporation"},
         {"[[x]]", "x"},

@@ -69,7 +69,7 @@ TEST(Shell, CollectsOutputAndStatus) {
         {"printf ' a b \\n'", " a b \n", true},
         {"printf partial; exit 3", "partial", false},
         {"printf before; kill -9 $$", "before", false},
-        {"cat; printf done", "done", true},                     // standard input is empty
+        {"cat && printf done", "done", true},                   // standard input is empty
         {"printf x; echo oops >&2", "x", true},                 // standard error is not kept
         {"head -c 3000000 /dev/zero >&2; printf y", "y", true}, // nor does it block
         {"printf '%s' \"$0\"", "sh", true},

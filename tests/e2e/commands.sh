@@ -192,6 +192,22 @@ for path in 'rel:BIN' 'BIN:rel' ':BIN'; do
   check "relative_shell_not_run_${path//[^a-zA-Z]/_}" '[ ! -e "$T/planted" ]'
 done
 
+# A sh earlier on PATH that cannot be run is passed over for the next directory's, as the
+# shell itself would: a file without execute permission, or a directory.
+for kind in not_executable directory; do
+  new_case
+  mkdir "$T/first"
+  if [ $kind = directory ]; then
+    mkdir "$T/first/sh"
+  else
+    printf '#!%s\necho planted\n' "$SH" >"$T/first/sh"
+    chmod 644 "$T/first/sh"
+  fi
+  PATHV=$T/first:$T/bin
+  run_card
+  check "sh_passed_over_$kind"
+done
+
 for path in unset empty; do
   new_case
   no_shell

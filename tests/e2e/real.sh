@@ -65,19 +65,21 @@ case $program in
     check dpkg
     ;;
   pacman)
-    # A local database of three packages, one with a dash in its name, named by the
-    # case's own pacman.conf, and read-only.
+    # A local database of four packages, one with a dash in its name, named by the
+    # case's own pacman.conf, and read-only. One was installed as a dependency of another,
+    # not asked for by name, and counts all the same.
     real_case arch 'arch btw' 'Arch Linux'
     mkdir -p "$T/pacman/local"
     echo 9 >"$T/pacman/local/ALPM_DB_VERSION"
-    for p in bash/5.2.026-2 linux/6.9.1.arch1-1 xorg-server/21.1.13-1; do
+    for p in bash/5.2.026-2 linux/6.9.1.arch1-1 xorg-server/21.1.13-1 libxfont2/2.0.6-1; do
       mkdir "$T/pacman/local/${p%/*}-${p#*/}"
       printf '%%NAME%%\n%s\n\n%%VERSION%%\n%s\n\n' "${p%/*}" "${p#*/}" \
         >"$T/pacman/local/${p%/*}-${p#*/}/desc"
     done
+    printf '%%REASON%%\n1\n\n' >>"$T/pacman/local/libxfont2-2.0.6-1/desc"
     printf '[options]\nDBPath = %s/pacman/\nArchitecture = auto\n' "$T" >"$T/etc/pacman.conf"
     MOUNTS+=("$T/pacman" "$T/pacman")
-    PKGS="3 (pacman)"
+    PKGS="4 (pacman)"
     run_card
     check pacman
     ;;

@@ -56,8 +56,9 @@ bool appendWithin(std::string &out, const char *data, std::size_t len, std::size
 bool readAll(int fd, std::string &out, std::size_t most) {
     struct stat st = {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && out.size() <= most) {
-        // Room for the whole file at once, so that large art is never moved while it is
-        // read.
+        // Room for the whole file at once, so that a file no larger than its size says is
+        // read without the string being moved; a sparse file gets no more than its blocks
+        // hold.
         const std::size_t ahead = readAhead(st.st_size, st.st_blocks, most - out.size());
         if (ahead > 0) {
             out.reserve(out.size() + ahead);

@@ -25,14 +25,16 @@ std::size_t readAhead(std::int64_t size, std::int64_t blocks, std::size_t room);
 bool appendWithin(std::string &out, const char *data, std::size_t len, std::size_t most);
 
 // Appends everything up to the end of `fd` to `out`; false on a read error, or once `out`
-// would grow past `most` bytes.
+// would grow past `most` bytes, with what was read until then left in `out`.
 bool readAll(int fd, std::string &out, std::size_t most);
 
-// Reads the whole file at `path`; false, leaving `out` empty, if it cannot be opened or
-// read, or is too large to hold in a string or in memory.
+// Appends the whole file at `path` to `out`. False, with `out` untouched, if the file cannot
+// be opened; false, with `out` emptied, if it cannot be read or is too large to hold in a
+// string or in memory.
 bool readFile(const char *path, std::string &out);
 
-// Hands the file at `path` to `parse` and closes it; nothing if it cannot be opened. When
-// `closeError` is given, it is set to the error of a failed close, else to 0.
+// Hands the file at `path` to `parse` and closes it; nothing if it cannot be opened, and
+// `closeError` is then not written. Once the file was opened and `closeError` is given, it
+// is set to the error of a failed close, else to 0.
 std::optional<std::string> parseFile(const char *path, std::string (*parse)(const Source &),
                                      int *closeError = nullptr);

@@ -60,3 +60,25 @@ TEST(FileIo, ReadAllStopsAtTheLimit) {
     EXPECT_TRUE(readAll(fd, out, content.size() + 2));
     EXPECT_EQ(out, "ab" + content);
 }
+
+// What the string holds after each way out: untouched when the open fails, emptied when a
+// read fails, and appended to otherwise.
+TEST(FileIo, ReadFileKeepsEmptiesOrAppends) {
+    std::string out = "kept";
+    EXPECT_FALSE(readFile("/nonexistent/hostcard-test", out));
+    EXPECT_EQ(out, "kept");
+    EXPECT_TRUE(readFile("/dev/null", out));
+    EXPECT_EQ(out, "kept");
+    // A directory opens, but reading it fails.
+    EXPECT_FALSE(readFile("/", out));
+    EXPECT_EQ(out, "");
+}
+
+TEST(FileIo, ParseFileSetsTheCloseErrorOnlyForAFileItOpened) {
+    const auto parse = [](const Source &) { return std::string("parsed"); };
+    int closeError = -1;
+    EXPECT_EQ(parseFile("/nonexistent/hostcard-test", parse, &closeError), std::nullopt);
+    EXPECT_EQ(closeError, -1);
+    EXPECT_EQ(parseFile("/dev/null", parse, &closeError), "parsed");
+    EXPECT_EQ(closeError, 0);
+}

@@ -6,8 +6,9 @@
 
 namespace {
 
-// Drops every "(...)" group: from an opening parenthesis to the last closing one on the
-// same line, the way a greedy "\(.*\)" would.
+// On each line, drops the text from its first opening parenthesis to the last closing one
+// after it, both included, with whatever lies between them; a line without such a pair is
+// kept whole.
 std::string dropParenthesised(std::string_view s) {
     std::string res;
     res.reserve(s.size());

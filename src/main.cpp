@@ -74,7 +74,8 @@ int main() {
     }};
 
     // Everything goes through stdout's buffer, the close-failure line of the release file
-    // too, so the card leaves in one write and that line still lands in its place.
+    // too, so that line lands in its place, and a card that fits the buffer leaves in one
+    // write; a larger one leaves in several.
     put(logoColour);
     put(getAscii());
     put(reset);

@@ -17,8 +17,11 @@ std::size_t spaceRun(std::string_view s) {
     return len;
 }
 
-// Reads `line` against the pattern "<key> %d kB" the way scanf would: the number counts as
-// soon as it is read, whatever follows it.
+// The number in a line of the form "<key> <number> kB": `key` at the start, then at least
+// one white-space character other than a line feed (Unicode's, so a no-break space counts),
+// then an optional sign and at least one ASCII digit, the value fitting in a signed 64-bit
+// integer; no number otherwise. Nothing after the digits is looked at, so another unit
+// still gives the number.
 std::optional<std::int64_t> scanKb(std::string_view line, std::string_view key) {
     if (!line.starts_with(key)) {
         return std::nullopt;

@@ -6,8 +6,10 @@
 
 #include "lines.h"
 
-// The probes: each yields a display string and never fails; a missing fact is replaced
-// by a fixed text of the probe's own.
+// The probes: each yields a display string and never fails. A file that cannot be opened
+// or a command that fails gives a fixed text of the probe's own, except in the package
+// count, which is whatever its command printed; a release file without a name, or a
+// cpuinfo without a model name, gives an empty string.
 std::string getDist();
 std::string getPkgs();
 std::string getKernel();

@@ -30,8 +30,8 @@ void closePair(const std::array<int, 2> &fds) {
 }
 
 // Reads both pipes as they fill, so that a child writing much to one never blocks on it,
-// until both reach their end; false, the rest left unread, once the output would grow past
-// what a string can hold.
+// until each has reached its end or failed a read, or poll fails; false, the rest left
+// unread, once the output would grow past what a string can hold.
 bool drain(int outFd, int errFd, std::string &out) {
     std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
     std::array<char, 65536> buf; // NOLINT: only what read() filled is used
@@ -158,8 +158,8 @@ ShellRun runShell(const char *command) {
         }
         if (tooLarge) {
             // More output than a string or memory holds: the run fails, and what came is
-            // let go. With the pipes closed, the child gets SIGPIPE at its next write, and
-            // can be waited for.
+            // let go. With the pipes closed, the child's next write fails (SIGPIPE ends it
+            // unless it ignores that signal); it is then waited for.
             std::string().swap(run.out);
         }
     }

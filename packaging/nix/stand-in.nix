@@ -11,17 +11,42 @@ let
       spdxId = "MIT";
       free = true;
     };
-    # A few of the real lists: one system that is not Linux, one Linux system that
-    # flakes are not built for.
+    # nixpkgs' own lists. lib.platforms.linux is lib.systems.doubles.linux: every Linux
+    # double in lib/systems/doubles.nix, in that file's order.
     platforms.linux = [
       "aarch64-linux"
+      "armv5tel-linux"
+      "armv6l-linux"
+      "armv7a-linux"
+      "armv7l-linux"
       "i686-linux"
+      "loongarch64-linux"
+      "m68k-linux"
+      "microblaze-linux"
+      "microblazeel-linux"
+      "mips-linux"
+      "mips64-linux"
+      "mips64el-linux"
+      "mipsel-linux"
+      "powerpc64-linux"
+      "powerpc64le-linux"
+      "riscv32-linux"
+      "riscv64-linux"
+      "s390-linux"
+      "s390x-linux"
       "x86_64-linux"
     ];
+    # lib/systems/flake-systems.nix, two of them not Linux.
     systems.flakeExposed = [
-      "aarch64-darwin"
-      "aarch64-linux"
       "x86_64-linux"
+      "aarch64-linux"
+      "x86_64-darwin"
+      "armv6l-linux"
+      "armv7l-linux"
+      "i686-linux"
+      "aarch64-darwin"
+      "powerpc64le-linux"
+      "riscv64-linux"
     ];
     cmakeBool = name: value: "-D${name}:BOOL=${if value then "TRUE" else "FALSE"}";
     intersectLists = a: builtins.filter (x: builtins.elem x a);
@@ -86,8 +111,14 @@ let
   };
 
   expect = what: ok: if ok then true else throw "not as expected: ${what}";
+  # The Linux systems among those flakes are built for, as attrNames sorts them.
   systems = [
     "aarch64-linux"
+    "armv6l-linux"
+    "armv7l-linux"
+    "i686-linux"
+    "powerpc64le-linux"
+    "riscv64-linux"
     "x86_64-linux"
   ];
   perSystem =
@@ -113,7 +144,7 @@ in
       ))
       (expect "meta names the program" (package.meta.mainProgram == "hostcard"))
       (expect "meta has a description" (package.meta.description != ""))
-      (expect "the flake has a package and an app for each Linux system and no other" (
+      (expect "the flake has a package and an app for each Linux system flakes are built for, and no other" (
         builtins.attrNames flake.packages == systems && builtins.attrNames flake.apps == systems
       ))
     ]

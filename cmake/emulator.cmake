@@ -6,9 +6,10 @@ set(HOSTCARD_UNDER_TEST $<TARGET_FILE:hostcard>)
 set(HOSTCARD_TEST_ENVIRONMENT "")
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   # By its full path, since the scripts run it with their stubs alone on PATH.
-  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 emulator_name)
+  # An emulator given without arguments of its own is a list of one.
+  set(emulator_args ${CMAKE_CROSSCOMPILING_EMULATOR})
+  list(POP_FRONT emulator_args emulator_name)
   find_program(HOSTCARD_EMULATOR_PROGRAM ${emulator_name} REQUIRED)
-  list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR 1 -1 emulator_args)
   list(JOIN emulator_args " " emulator_args)
   # sh -c rather than a script: a shell reading a script file needs a spare descriptor
   # for it, and the scripts run the binary with all but one taken.

@@ -1,4 +1,6 @@
-# Shared by the files in cmake/toolchains: the tests of a cross build run through qemu-user.
+# The tests of a cross build run through qemu-user. Each file in cmake/toolchains sets
+# HOSTCARD_QEMU_USER to the three arguments below, and the top-level CMakeLists.txt calls
+# this only when it builds the tests, so that a build without them needs no emulator.
 # hostcard_qemu_user(QEMU_ARCH TRIPLET LOADER) sets CMAKE_CROSSCOMPILING_EMULATOR to qemu's
 # static emulator for QEMU_ARCH over Debian's cross sysroot /usr/TRIPLET, whose dynamic
 # loader is /usr/TRIPLET/lib/LOADER.

@@ -1,9 +1,8 @@
-# Debian's cross compilers for arm64, with the tests run through qemu-user:
+# Debian's cross compilers for arm64; the tests, when built, run through qemu-user:
 #   cmake -S . -B build-arm64 --toolchain cmake/toolchains/arm64.cmake
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-include(${CMAKE_CURRENT_LIST_DIR}/../qemu-user.cmake)
-hostcard_qemu_user(aarch64 aarch64-linux-gnu ld-linux-aarch64.so.1)
+set(HOSTCARD_QEMU_USER aarch64 aarch64-linux-gnu ld-linux-aarch64.so.1)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)

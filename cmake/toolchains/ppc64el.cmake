@@ -1,9 +1,8 @@
-# Debian's cross compilers for ppc64el, with the tests run through qemu-user:
+# Debian's cross compilers for ppc64el; the tests, when built, run through qemu-user:
 #   cmake -S . -B build-ppc64el --toolchain cmake/toolchains/ppc64el.cmake
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ppc64le)
 set(CMAKE_C_COMPILER powerpc64le-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER powerpc64le-linux-gnu-g++)
-include(${CMAKE_CURRENT_LIST_DIR}/../qemu-user.cmake)
-hostcard_qemu_user(ppc64le powerpc64le-linux-gnu ld64.so.2)
+set(HOSTCARD_QEMU_USER ppc64le powerpc64le-linux-gnu ld64.so.2)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ppc64el)

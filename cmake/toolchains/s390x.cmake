@@ -1,9 +1,8 @@
-# Debian's cross compilers for s390x, with the tests run through qemu-user:
+# Debian's cross compilers for s390x; the tests, when built, run through qemu-user:
 #   cmake -S . -B build-s390x --toolchain cmake/toolchains/s390x.cmake
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(CMAKE_C_COMPILER s390x-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)
-include(${CMAKE_CURRENT_LIST_DIR}/../qemu-user.cmake)
-hostcard_qemu_user(s390x s390x-linux-gnu ld64.so.1)
+set(HOSTCARD_QEMU_USER s390x s390x-linux-gnu ld64.so.1)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE s390x)

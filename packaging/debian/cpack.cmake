@@ -1,7 +1,7 @@
 # cpack -G DEB builds a Debian package from the same install rules, for /usr. Included
 # from the top-level CMakeLists.txt, after the install rules.
 set(CPACK_PACKAGE_NAME hostcard)
-set(CPACK_PACKAGE_CONTACT "hostcard maintainers <maintainers@users.noreply.c-seed-cb591238.example>")
+set(CPACK_PACKAGE_CONTACT "hostcard maintainers <maintainers@hostcard.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print a coloured summary card of this machine")
 # One line per line of the control file's long description, which shows at 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION "\

@@ -42,13 +42,13 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS pciutils)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Directories the package creates get the usual 0755, whatever the builder's umask.
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # The copyright file, the changelog and the lintian overrides belong to the Debian package
 # only, so they are added to its staging tree rather than to the install rules, which
-# other packagers use too. The same script drops the compilers' .comment section.
+# other packagers use too. The same script drops the compilers' .comment section and sets
+# every mode in the tree, and the script after it the modes of the .deb's own members, so
+# that the builder's umask changes none of them.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/members.cmake)
 # Read when cpack runs: timestamps from SOURCE_DATE_EPOCH, or from the last commit.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/epoch.cmake)
 set(CPACK_HOSTCARD_SOURCE_DIR ${PROJECT_SOURCE_DIR})

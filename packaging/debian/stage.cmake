@@ -19,10 +19,18 @@ file(COPY_FILE ${here}/lintian-overrides ${root}/usr/share/lintian/overrides/hos
 execute_process(COMMAND gzip -9nc ${here}/changelog OUTPUT_FILE ${doc}/changelog.Debian.gz
                 COMMAND_ERROR_IS_FATAL ANY)
 
-# Whatever the builder's umask, the package's modes are Debian's usual ones.
-file(CHMOD ${doc} ${root}/usr/share/lintian ${root}/usr/share/lintian/overrides
-     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
-                 WORLD_EXECUTE)
-file(CHMOD ${doc}/copyright ${doc}/changelog.Debian.gz
-     ${root}/usr/share/lintian/overrides/hostcard
-     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# Whatever the builder's umask, the package's modes are Debian's usual ones: 0755 for
+# directories and the programs in usr/bin, 0644 for every other file. cpack's own
+# directories and the files copied or written here take theirs from the umask.
+set(rwxr_xr_x OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+              WORLD_EXECUTE)
+set(rw_r__r__ OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(GLOB_RECURSE entries LIST_DIRECTORIES true ${root}/*)
+foreach(entry IN LISTS entries)
+  string(FIND "${entry}" "${root}/usr/bin/" in_bin)
+  if(IS_DIRECTORY ${entry} OR in_bin EQUAL 0)
+    file(CHMOD ${entry} PERMISSIONS ${rwxr_xr_x})
+  else()
+    file(CHMOD ${entry} PERMISSIONS ${rw_r__r__})
+  endif()
+endforeach()

@@ -4,6 +4,15 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
 
+# Without dpkg-shlibdeps CPack only warns, and writes a package that depends on nothing.
+if(CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
+  find_program(HOSTCARD_SHLIBDEPS dpkg-shlibdeps)
+  if(NOT HOSTCARD_SHLIBDEPS)
+    message(FATAL_ERROR "dpkg-shlibdeps, which works out the package's dependencies, is "
+                        "missing: sudo apt-get install dpkg-dev, then run cpack again")
+  endif()
+endif()
+
 set(root ${CPACK_TEMPORARY_DIRECTORY})
 set(here ${CMAKE_CURRENT_LIST_DIR})
 set(doc ${root}/usr/share/doc/hostcard)

@@ -4,12 +4,14 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
 
-# Without dpkg-shlibdeps CPack only warns, and writes a package that depends on nothing.
+# Without a dpkg-shlibdeps that runs, CPack only warns, and writes a package that depends on
+# nothing.
 if(CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
-  find_program(HOSTCARD_SHLIBDEPS dpkg-shlibdeps)
-  if(NOT HOSTCARD_SHLIBDEPS)
-    message(FATAL_ERROR "dpkg-shlibdeps, which works out the package's dependencies, is "
-                        "missing: sudo apt-get install dpkg-dev, then run cpack again")
+  execute_process(COMMAND dpkg-shlibdeps --version RESULT_VARIABLE status OUTPUT_QUIET
+                  ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-shlibdeps, which works out the package's dependencies, does "
+                        "not run: sudo apt-get install dpkg-dev, then run cpack again")
   endif()
 endif()
 

@@ -45,10 +45,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The copyright file, the changelog and the lintian overrides belong to the Debian package
 # only, so they are added to its staging tree rather than to the install rules, which
 # other packagers use too. The same script drops the compilers' .comment section and sets
-# every mode in the tree, and the script after it the modes of the .deb's own members, so
-# that the builder's umask changes none of them.
+# every mode in the tree, so that the builder's umask changes none of them. Once CPack has
+# written the package, dpkg-deb writes it again from the same tree, so that its bytes do not
+# depend on the file system or the umask either.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/members.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/rewrite.cmake)
 # Read when cpack runs: timestamps from SOURCE_DATE_EPOCH, or from the last commit.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/epoch.cmake)
 set(CPACK_HOSTCARD_SOURCE_DIR ${PROJECT_SOURCE_DIR})

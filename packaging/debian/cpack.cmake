@@ -8,7 +8,8 @@ set(CPACK_PACKAGE_DESCRIPTION "\
 hostcard prints the logo of the distribution's family (Arch, Debian or NixOS)
 and one row each for the distribution, the number of installed packages, the
 kernel release, user@host, memory use, the processor model and the graphics
-adapter. Whatever cannot be found shows as a short fixed text in its row.
+adapter. A row whose source cannot be read shows a short fixed text instead;
+the distribution and processor rows are left empty when their file names none.
 
 It takes no options. The logo is read from ./ascii under the current
 directory: run it from /usr/share/hostcard to see it. The graphics row needs

@@ -5,9 +5,10 @@
 # accepts it for the target, so a cross build takes what its architecture has.
 #
 # A packager's own flags stand: a setting is left out when CMAKE_CXX_FLAGS, the build type's
-# flags or the linker flags already name it, or when the compiler applies it of itself (as
-# wrappers such as Nix's do), so no second, weaker copy follows theirs on the command line
-# and no macro is defined twice.
+# flags or the linker flags name it in any form; those the compiler announces by a macro (the
+# stack protector, control-flow protection, fortified calls) are left out too when the
+# compiler applies them of itself, as wrappers such as Nix's do. So no weaker copy follows
+# theirs on the command line, and no macro is defined twice.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)

@@ -1,0 +1,60 @@
+# shellcheck shell=bash
+# Shared by the package checks in .ci, which source it from the repository root.
+
+# package_contents PREFIX: the files every package holds (packaging/contents), below PREFIX.
+package_contents() {
+  grep -v -e '^#' -e '^$' packaging/contents | sed "s|^|$1/|"
+}
+
+# missing_contents PREFIX LISTING: fails, naming each one, if any file every package holds
+# is not a line of LISTING.
+missing_contents() {
+  local path missing=0
+  while read -r path; do
+    if ! grep -qxF "$path" <<<"$2"; then
+      echo "FAIL: $path is not in the package" >&2
+      missing=1
+    fi
+  done < <(package_contents "$1")
+  return "$missing"
+}
+
+# card_head ART: the first bytes of the card for the art file ART, or for none when ART is
+# empty: the logo colour, the logo, the reset, the empty line's end and the separator.
+card_head() {
+  printf '\e[94m'
+  if [ -n "$1" ]; then cat "$1"; else printf unknown; fi
+  printf '\e[0m\n---------------------------\n'
+}
+
+# starts_with EXPECTED CARD: whether the file CARD begins with the bytes of the file EXPECTED.
+starts_with() {
+  cmp -n "$(stat -c %s "$1")" "$1" "$2"
+}
+
+# project_version: the version the project() call in CMakeLists.txt sets.
+project_version() {
+  sed -n 's/^project(hostcard VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
+
+# check_versions: fails, naming each one, if a copy of the version differs from project()'s.
+check_versions() {
+  local version copies=() copy wrong=0
+  version=$(project_version)
+  copies+=("PKGBUILD:$(sed -n 's/^pkgver=//p' packaging/arch/PKGBUILD)")
+  copies+=("package.nix:$(sed -n 's/^  version = "\(.*\)";$/\1/p' packaging/nix/package.nix)")
+  # The Debian revision, after the last hyphen, is the package's own.
+  copies+=("changelog:$(sed -n '1s/^hostcard (\(.*\)-[^-]*).*/\1/p' packaging/debian/changelog)")
+  copies+=("man page:$(sed -n 's/^\.TH .* "hostcard \([^"]*\)".*/\1/p' man/hostcard.1)")
+  while read -r copy; do
+    copies+=("README.md:$copy")
+  done < <(grep -o 'hostcard-[0-9][0-9.]*[0-9]' README.md | sed 's/^hostcard-//')
+  for copy in "${copies[@]}"; do
+    if [ "${copy#*:}" != "$version" ]; then
+      echo "FAIL: the ${copy%%:*} gives the version '${copy#*:}'," \
+        "project() in CMakeLists.txt $version" >&2
+      wrong=1
+    fi
+  done
+  return "$wrong"
+}

@@ -117,17 +117,16 @@ check art_is_a_fifo
 
 # A FIFO with a writer is read to its end. The writer holds it open before the card starts,
 # and writes only once the card has it open, and a little later: a read that does not wait
-# finds nothing yet. It waits up to about 15 s for the card to open the file, as an emulated
-# card on a loaded machine can take seconds to get there; the card's own limit is 20 s.
+# finds nothing yet. It waits for as long as the card runs, which run_card's limit bounds:
+# an emulated card on a busy machine can take many seconds to get there.
 # shellcheck disable=SC2016 # expanded by the inner shell
 late_writer='exec 3<>"$1"
   card=$$
-  (i=0
-  while [ -d "/proc/$card" ] && [ "$i" -lt 1500 ]; do
+  (while [ -d "/proc/$card" ]; do
     for fd in "/proc/$card"/fd/*; do
       if [ "$fd" -ef "$1" ]; then "$2" 0.2; printf "$3" >&3; exit 0; fi
     done
-    "$2" 0.01; i=$((i + 1))
+    "$2" 0.01
   done) &
   exec 3>&- "$0"'
 for fifo in 'art|cwd/ascii/debian.txt|fifo art\n' \

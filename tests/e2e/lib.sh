@@ -105,11 +105,11 @@ stub() {
 
 # Runs the card in the namespace: run_card [COMMAND...], by default the binary alone, the
 # one place where it is started; a COMMAND runs it as its own last step. Standard input is
-# the caller's. Leaves $T/out, $T/err and $T/rc; a run that outlasts 20 s is killed, even
-# with SIGTERM blocked.
+# the caller's. Leaves $T/out, $T/err and $T/rc; a run that outlasts 60 s is killed, even
+# with SIGTERM blocked (a card under an emulator on a busy machine can take 20 s).
 run_card() {
   [ $# -gt 0 ] || set -- "$HOSTCARD"
-  timeout -k 5 20 "${NS[@]}" "$SH" -c '
+  timeout -k 5 60 "${NS[@]}" "$SH" -c '
     T=$1; PATHV=$2; shift 2
     # The rest of /proc stays real, for the sanitizers; the stubs also find it at
     # $T/realproc.

@@ -118,13 +118,17 @@ check art_is_a_fifo
 # A FIFO with a writer is read to its end. The writer holds it open before the card starts,
 # and writes only once the card has it open, and a little later: a read that does not wait
 # finds nothing yet. It waits for as long as the card runs, which run_card's limit bounds:
-# an emulated card on a busy machine can take many seconds to get there.
+# an emulated card on a busy machine can take many seconds to get there. Until the exec the
+# process is still this shell, holding the FIFO on descriptor 3 itself, so only a process
+# that is no longer the shell counts as the card having it open.
 # shellcheck disable=SC2016 # expanded by the inner shell
 late_writer='exec 3<>"$1"
   card=$$
   (while [ -d "/proc/$card" ]; do
     for fd in "/proc/$card"/fd/*; do
-      if [ "$fd" -ef "$1" ]; then "$2" 0.2; printf "$3" >&3; exit 0; fi
+      if [ "$fd" -ef "$1" ] && ! [ "/proc/$card/exe" -ef /proc/self/exe ]; then
+        "$2" 0.2; printf "$3" >&3; exit 0
+      fi
     done
     "$2" 0.01
   done) &

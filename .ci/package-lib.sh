@@ -44,7 +44,7 @@ check_versions() {
   copies+=("PKGBUILD:$(sed -n 's/^pkgver=//p' packaging/arch/PKGBUILD)")
   copies+=("package.nix:$(sed -n 's/^  version = "\(.*\)";$/\1/p' packaging/nix/package.nix)")
   # The Debian revision, after the last hyphen, is the package's own.
-  copies+=("changelog:$(sed -n '1s/^hostcard (\(.*\)-[^-]*).*/\1/p' packaging/debian/changelog)")
+  copies+=("changelog:$(sed -n '1s/^hostcard (\(.*\)-[^-]*).*/\1/p' debian/changelog)")
   copies+=("man page:$(sed -n 's/^\.TH .* "hostcard \([^"]*\)".*/\1/p' man/hostcard.1)")
   while read -r copy; do
     copies+=("README.md:$copy")

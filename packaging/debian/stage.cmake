@@ -16,7 +16,7 @@ if(CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
 endif()
 
 set(root ${CPACK_TEMPORARY_DIRECTORY})
-set(here ${CMAKE_CURRENT_LIST_DIR})
+set(here ${CPACK_HOSTCARD_SOURCE_DIR}/debian)
 set(doc ${root}/usr/share/doc/hostcard)
 
 # strip leaves .comment, the compilers' version strings, which the program never reads.
@@ -25,7 +25,7 @@ execute_process(COMMAND ${CPACK_HOSTCARD_OBJCOPY} --remove-section=.comment
 
 file(MAKE_DIRECTORY ${doc} ${root}/usr/share/lintian/overrides)
 file(COPY_FILE ${here}/copyright ${doc}/copyright)
-file(COPY_FILE ${here}/lintian-overrides ${root}/usr/share/lintian/overrides/hostcard)
+file(COPY_FILE ${here}/hostcard.lintian-overrides ${root}/usr/share/lintian/overrides/hostcard)
 # -n keeps the file's name and time out of the header, so the bytes depend only on the text.
 execute_process(COMMAND gzip -9nc ${here}/changelog OUTPUT_FILE ${doc}/changelog.Debian.gz
                 COMMAND_ERROR_IS_FATAL ANY)

@@ -13,6 +13,8 @@
 #                                         Standard input, output and error are the caller's;
 #                                         the status is COMMAND's.
 #   root_destroy DIR                      removes DIR.
+#   buildroot_machine_release             prints the machine's own release as RELEASE above:
+#                                         12, 13, testing or sid.
 #
 # Each release is bootstrapped once per cache (mmdebstrap, into $BUILDROOT_CACHE, by default
 # build-roots/ under the current directory); every root of it is unpacked from that tarball.
@@ -36,6 +38,24 @@ buildroot_suite() {
   12) echo bookworm ;;
   13) echo trixie ;;
   *) echo "$1" ;;
+  esac
+}
+
+# Testing and unstable share base-files, which names the next release in os-release and
+# "sid" in /etc/debian_version in both: only the machine's apt sources tell them apart.
+buildroot_machine_release() {
+  local codename
+  # shellcheck source=/dev/null
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  # shellcheck disable=SC2016 # the format is apt's, not the shell's
+  if apt-get indextargets --no-release-info --format '$(RELEASE)' | grep -qxE 'sid|unstable'; then
+    echo sid
+    return
+  fi
+  case $codename in
+  bookworm) echo 12 ;;
+  trixie) echo 13 ;;
+  *) echo testing ;;
   esac
 }
 

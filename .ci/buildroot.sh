@@ -90,7 +90,8 @@ root_create() {
   tarball=$(buildroot_tarball "$release") || return 1
   mkdir "$dir" || return 1
   tar -xf "$tarball" -C "$dir" || return 1
-  cp /etc/resolv.conf "$dir/etc/resolv.conf" || return 1
+  # The machine's network names, so that the root resolves its own host name (sudo asks).
+  cp /etc/resolv.conf /etc/hosts "$dir/etc/" || return 1
   # passwd, with useradd, is no part of the essential set.
   echo 'builder:x:1000:1000:builder:/home/builder:/bin/bash' >>"$dir/etc/passwd"
   echo 'builder:x:1000:' >>"$dir/etc/group"

@@ -1,14 +1,19 @@
-# Hardening, the set Debian's dpkg-buildflags gives with hardening=+all: position-independent
-# executables, the strong stack protector, stack clash protection, control-flow protection
-# (-fcf-protection on x86, -mbranch-protection=standard on arm64), format-security errors,
-# fortified calls, full RELRO and BIND_NOW. Each is added only where the compiler or linker
-# accepts it for the target, so a cross build takes what its architecture has.
+# Hardening for builds made without Debian's tools (a plain cmake build, makepkg, Nix):
+# position-independent executables, the strong stack protector, stack clash protection,
+# the compiler's control-flow instrumentation (-fcf-protection on x86,
+# -mbranch-protection=standard on arm64), format-security errors, fortified calls, full
+# RELRO and BIND_NOW. Each is added only where the compiler or linker accepts it for the
+# target, so a cross build takes what its architecture has. The instrumentation protects
+# the running program only if every object linked carries it: Debian's start files on amd64
+# (Scrt1.o, crti.o, crtn.o) do not, so there the linked binary has none.
 #
 # A packager's own flags stand: a setting is left out when CMAKE_CXX_FLAGS, the build type's
 # flags or the linker flags name it in any form; those the compiler announces by a macro (the
-# stack protector, control-flow protection, fortified calls) are left out too when the
+# stack protector, control-flow instrumentation, fortified calls) are left out too when the
 # compiler applies them of itself, as wrappers such as Nix's do. So no weaker copy follows
-# theirs on the command line, and no macro is defined twice.
+# theirs on the command line, and no macro is defined twice. Under dpkg-buildpackage that
+# leaves only what dpkg-buildflags does not give: on Debian 12 stack clash protection and
+# -fcf-protection, on 13 and later nothing.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)

@@ -14,8 +14,7 @@ stdenv.mkDerivation (finalAttrs: {
   version = "0.1.0";
 
   # Only what the build reads, so that build directories and editor files lying in the
-  # tree do not change the source's hash; the CPack settings among them, which the
-  # top-level CMakeLists.txt includes. .clang-format is for the format test, which
+  # tree do not change the source's hash. .clang-format is for the format test, which
   # runs wherever clang-format is found.
   src = lib.fileset.toSource {
     root = ../..;
@@ -26,7 +25,6 @@ stdenv.mkDerivation (finalAttrs: {
       ../../ascii
       ../../cmake
       ../../man
-      ../../packaging/debian/cpack.cmake
       ../../src
       ../../tests
     ];

@@ -61,13 +61,29 @@ bool drain(int outFd, int errFd, std::string &out) {
     return true;
 }
 
-// Starts sh on the pipes' write ends; -1 if it could not be started. The child gets the
-// null device as input, the pipes as output and error, no other descriptor, an empty
+// An input that is at its end at once, for the child: the null device, or where the root
+// has none (a bare chroot or container), the read end of a pipe whose write end is closed
+// already; -1 if neither can be had.
+int emptyInput() {
+    const int null = openRead("/dev/null");
+    if (null >= 0) {
+        return null;
+    }
+    std::array<int, 2> fds{};
+    if (pipe2(fds.data(), O_CLOEXEC) != 0) {
+        return -1;
+    }
+    close(fds[1]);
+    return fds[0];
+}
+
+// Starts sh on `inFd` and the pipes' write ends; -1 if it could not be started. The child
+// gets `inFd` as input, the pipes as output and error, no other descriptor, an empty
 // signal mask and every signal at its default, SIGPIPE among them though we ignore it.
 // All but glibc's own two: sigfillset leaves its reserved signals 32 and 33 out of the
 // set, and glibc 2.36 (Debian 12) then sets them to SIG_IGN in the child, as it does for
 // every internal signal it blocks; glibc 2.41 (Debian 13) resets them to their default.
-pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errFd) {
+pid_t spawnShell(const std::string &sh, const char *command, int inFd, int outFd, int errFd) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     if (posix_spawn_file_actions_init(&actions) != 0) {
@@ -81,11 +97,13 @@ pid_t spawnShell(const std::string &sh, const char *command, int outFd, int errF
     sigset_t none;
     sigfillset(&all);
     sigemptyset(&none);
-    // A write end is never 0, since its read end was allocated first. The output's is 2
-    // when we were started with standard output and error closed; that is harmless only
-    // because descriptor 1 is made from it before 2 is replaced.
+    // The input was opened before the pipes, and each read end before its write end, so
+    // no descriptor is replaced before it is copied: the input may be 1 or 2, but goes
+    // first; the output's write end is 2 when we were started with standard output and
+    // error closed, and descriptor 1 is made from it before 2 is replaced; the error's is
+    // above 2. An input that is already 0 loses only its close-on-exec flag.
     const bool ready =
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_adddup2(&actions, inFd, STDIN_FILENO) == 0 &&
         posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO) == 0 &&
         posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO) == 0 &&
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
@@ -136,17 +154,24 @@ ShellRun runShell(const char *command) {
     if (sh.empty()) {
         return run;
     }
+    const int inFd = emptyInput();
+    if (inFd < 0) {
+        return run;
+    }
     std::array<int, 2> outPipe{};
     std::array<int, 2> errPipe{};
     if (pipe2(outPipe.data(), O_CLOEXEC) != 0) {
+        close(inFd);
         return run;
     }
     if (pipe2(errPipe.data(), O_CLOEXEC) != 0) {
+        close(inFd);
         closePair(outPipe);
         return run;
     }
-    const pid_t pid = spawnShell(sh, command, outPipe[1], errPipe[1]);
+    const pid_t pid = spawnShell(sh, command, inFd, outPipe[1], errPipe[1]);
     // Only the child may hold the write ends, or the pipes would never end.
+    close(inFd);
     close(outPipe[1]);
     close(errPipe[1]);
     bool tooLarge = false;

@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -29,35 +30,79 @@ void closePair(const std::array<int, 2> &fds) {
     close(fds[1]);
 }
 
+// What the output pipe's buffer is asked to hold, so that a child writing much is blocked,
+// and we are woken, fewer times: Linux lets anyone have up to /proc/sys/fs/pipe-max-size,
+// 1 MiB unless the administrator changed it.
+constexpr int pipeBytes = 1 << 20;
+
+// How far ahead of the output the string's room is opened (and zeroed, which std::string
+// cannot skip) for reads: at most this much of it is left unused at the end.
+constexpr std::size_t readAhead = 65536;
+
+// The capacity a full string of `capacity` grows to: twice as much, so that output of any
+// size is moved only a few times, and at least a page, but never past `most`. 0 when it
+// holds `most` already.
+std::size_t grownCapacity(std::size_t capacity, std::size_t most) {
+    if (capacity >= most) {
+        return 0;
+    }
+    return std::max<std::size_t>(4096, capacity > most - capacity ? most : 2 * capacity);
+}
+
+// Reads from `fd` straight into `out`, of which the first `filled` bytes are output and the
+// rest is room opened for reads. What read() returned, or -2 once more would come than a
+// string can hold.
+long readInto(int fd, std::string &out, std::size_t &filled) {
+    if (filled == out.size()) {
+        if (out.size() == out.capacity()) {
+            const std::size_t grown = grownCapacity(out.capacity(), out.max_size());
+            if (grown == 0) {
+                std::array<char, 1> probe{};
+                return readSome(fd, probe.data(), probe.size()) > 0 ? -2 : 0;
+            }
+            out.reserve(grown);
+        }
+        out.resize(out.size() + std::min(readAhead, out.capacity() - out.size()));
+    }
+    const long n = readSome(fd, out.data() + filled, out.size() - filled);
+    if (n > 0) {
+        filled += static_cast<std::size_t>(n);
+    }
+    return n;
+}
+
 // Reads both pipes as they fill, so that a child writing much to one never blocks on it,
 // until each has reached its end or failed a read, or poll fails; false, the rest left
-// unread, once the output would grow past what a string can hold.
+// unread, once the output would grow past what a string can hold. Standard error is read
+// into a buffer of its own and thrown away.
 bool drain(int outFd, int errFd, std::string &out) {
     std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
-    std::array<char, 65536> buf; // NOLINT: only what read() filled is used
+    std::array<char, 65536> discard; // NOLINT: what read() fills is never looked at
+    std::size_t filled = out.size();
     int live = 2;
     while (live > 0) {
         if (poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return true;
+            break;
         }
         for (pollfd &p : fds) {
             if (p.fd < 0 || p.revents == 0) {
                 continue;
             }
-            const long n = readSome(p.fd, buf.data(), buf.size());
-            if (n > 0 && p.fd == outFd) {
-                if (!appendWithin(out, buf.data(), static_cast<std::size_t>(n), out.max_size())) {
-                    return false;
-                }
-            } else if (n <= 0) {
+            const long n = p.fd == outFd ? readInto(p.fd, out, filled)
+                                         : readSome(p.fd, discard.data(), discard.size());
+            if (n == -2) {
+                return false;
+            }
+            if (n <= 0) {
                 p.fd = -1; // poll passes over negative descriptors
                 --live;
             }
         }
     }
+    out.resize(filled);
     return true;
 }
 
@@ -169,6 +214,8 @@ ShellRun runShell(const char *command) {
         closePair(outPipe);
         return run;
     }
+    // A smaller buffer only costs more wake-ups, so a refusal is no failure.
+    static_cast<void>(fcntl(outPipe[0], F_SETPIPE_SZ, pipeBytes));
     const pid_t pid = spawnShell(sh, command, inFd, outPipe[1], errPipe[1]);
     // Only the child may hold the write ends, or the pipes would never end.
     close(inFd);

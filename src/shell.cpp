@@ -39,30 +39,27 @@ constexpr int pipeBytes = 1 << 20;
 // cannot skip) for reads: at most this much of it is left unused at the end.
 constexpr std::size_t readAhead = 65536;
 
-// The capacity a full string of `capacity` grows to: twice as much, so that output of any
-// size is moved only a few times, and at least a page, but never past `most`. 0 when it
-// holds `most` already.
+// The capacity a string of `capacity` grows to: twice as much, so that output of any size
+// is moved only a few times, and at least a page, but never past `most`.
 std::size_t grownCapacity(std::size_t capacity, std::size_t most) {
-    if (capacity >= most) {
-        return 0;
-    }
-    return std::max<std::size_t>(4096, capacity > most - capacity ? most : 2 * capacity);
+    return capacity > most / 2 ? most : std::max<std::size_t>(4096, 2 * capacity);
 }
 
 // Reads from `fd` straight into `out`, of which the first `filled` bytes are output and the
-// rest is room opened for reads. What read() returned, or -2 once more would come than a
-// string can hold.
+// rest is room opened for reads, kept at `readAhead` bytes or more. What read() returned,
+// or -2 once more would come than a string can hold.
 long readInto(int fd, std::string &out, std::size_t &filled) {
-    if (filled == out.size()) {
-        if (out.size() == out.capacity()) {
-            const std::size_t grown = grownCapacity(out.capacity(), out.max_size());
-            if (grown == 0) {
-                std::array<char, 1> probe{};
-                return readSome(fd, probe.data(), probe.size()) > 0 ? -2 : 0;
-            }
-            out.reserve(grown);
-        }
-        out.resize(out.size() + std::min(readAhead, out.capacity() - out.size()));
+    const std::size_t most = out.max_size();
+    if (filled == most) {
+        std::array<char, 1> probe{};
+        return readSome(fd, probe.data(), probe.size()) > 0 ? -2 : 0;
+    }
+    const std::size_t want = filled + std::min(readAhead, most - filled);
+    if (want > out.capacity()) {
+        out.reserve(std::max(want, grownCapacity(out.capacity(), most)));
+    }
+    if (want > out.size()) {
+        out.resize(want); // zeroes only what was not opened before
     }
     const long n = readSome(fd, out.data() + filled, out.size() - filled);
     if (n > 0) {

@@ -45,6 +45,27 @@ std::size_t grownCapacity(std::size_t capacity, std::size_t most) {
     return capacity > most / 2 ? most : std::max<std::size_t>(4096, 2 * capacity);
 }
 
+// Output past this much is given `largeRoom` at once. Each move to a larger room copies the
+// whole output into pages never touched before, and the kernel's first touch of a page
+// costs more than the copy; room never written costs address space, not memory.
+constexpr std::size_t largeOutput = std::size_t{1} << 20;
+constexpr std::size_t largeRoom = std::size_t{1} << 30;
+
+// Grows `out` to hold at least `want` bytes: to `largeRoom` once the output is large,
+// where the address space and the kernel allow it, else by doubling.
+void growRoom(std::string &out, std::size_t want, std::size_t most) {
+    if (want > largeOutput && want < largeRoom && largeRoom <= most) {
+        try {
+            out.reserve(largeRoom);
+            return;
+        } catch (const std::bad_alloc &) {
+            // Refused (a limit on the address space, a small machine's overcommit rule):
+            // doubling asks for no more than the output needs.
+        }
+    }
+    out.reserve(std::max(want, grownCapacity(out.capacity(), most)));
+}
+
 // Reads from `fd` straight into `out`, of which the first `filled` bytes are output and the
 // rest is room opened for reads, kept at `readAhead` bytes or more. What read() returned,
 // or -2 once more would come than a string can hold.
@@ -56,7 +77,7 @@ long readInto(int fd, std::string &out, std::size_t &filled) {
     }
     const std::size_t want = filled + std::min(readAhead, most - filled);
     if (want > out.capacity()) {
-        out.reserve(std::max(want, grownCapacity(out.capacity(), most)));
+        growRoom(out, want, most);
     }
     if (want > out.size()) {
         out.resize(want); // zeroes only what was not opened before

@@ -23,6 +23,11 @@ TEST(Gpu, CleansADescription) {
         {"corporation", "corporation"},
         {"[[x]]", "x"},
         {"  a\t\tb \xC2\xA0 c\n", "a b c"},
+        // No-break space, next line and em space between words split them too.
+        {"x\xC2\xA0y\xC2\x85z\xE2\x80\x83w", "x y z w"},
+        {"Corpo(x)ration Foo", "Foo"},            // the parentheses go before "Corporation"
+        {"Corpo[]ration Foo", "Corporation Foo"}, // and the brackets after it
+        {"Foo X(rev a1)\n", "Foo X"},             // a group takes nothing before its "("
         {"Corporation (rev 01) []\n", ""},
         {"", ""},
     };

@@ -12,10 +12,10 @@ struct ShellRun {
 };
 
 // Runs `sh -c command`, with sh looked up through PATH. The child inherits the environment
-// and working directory, reads the null device, and starts with every signal at its
-// default (glibc's reserved 32 and 33 excepted: glibc 2.36 leaves them ignored, 2.41 resets
-// them), an empty signal mask and no descriptor above 2. Its standard error is read and
-// thrown away.
+// and working directory, reads the null device (on a root that has none, a pipe already at
+// its end), and starts with every signal at its default (glibc's reserved 32 and 33
+// excepted: glibc 2.36 leaves them ignored, 2.41 resets them), an empty signal mask and no
+// descriptor above 2. Its standard error is read and thrown away.
 ShellRun runShell(const char *command);
 
 // The absolute path of the first `name` found through `pathVar`, or "" when there is none

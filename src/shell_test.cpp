@@ -72,6 +72,7 @@ TEST(Shell, CollectsOutputAndStatus) {
         {"cat && printf done", "done", true},                   // standard input is empty
         {"printf x; echo oops >&2", "x", true},                 // standard error is not kept
         {"head -c 3000000 /dev/zero >&2; printf y", "y", true}, // nor does it block
+        {"exec 2>&-; sleep 0.2; echo x", "x\n", true},          // nor does its end end the output
         {"printf '%s' \"$0\"", "sh", true},
     };
     for (const auto &c : cases) {

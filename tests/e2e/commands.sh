@@ -50,14 +50,16 @@ PKGS="42 (apt)" HOST=@testhost
 run_card
 check output_trimmed
 
-# A child that reads its standard input finds it empty, whatever ours is: a file with a
-# line in it, or a FIFO whose writer wrote a line and stays.
-for stdin in file fifo; do
+# A child that reads its standard input finds it open and empty, whatever ours is: a file
+# with a line in it, a FIFO whose writer wrote a line and stays, or none at all.
+for stdin in file fifo closed; do
   new_case
-  stub whoami 'if read -r line; then echo "read $line"; fi; echo tester'
+  stub whoami 'if [ ! -e /proc/$$/fd/0 ]; then echo "no input"; elif read -r line; then echo "read $line"; fi; echo tester'
   if [ $stdin = file ]; then
     echo intruder >"$T/stdin"
     run_card "$SH" -c 'exec "$0" <"$1"' "$HOSTCARD" "$T/stdin"
+  elif [ $stdin = closed ]; then
+    run_card "$SH" -c 'exec "$0" <&-' "$HOSTCARD"
   else
     mkfifo "$T/stdin"
     # shellcheck disable=SC2016 # expanded by the inner shell

@@ -25,7 +25,8 @@ cp "$fix/dpkg-status" "$T/dpkg/status"
 MOUNTS+=("$T/dpkg" /var/lib/dpkg)
 stub lspci "exec $(printf %q "$(command -v lspci)") -A dump -O dump.name=$(printf %q "$fix/gpu-radeon.dump") -O hwdb.disable=1"' "$@"'
 PATHV=$T/bin:$PATH
-PKGS="3 (apt)" KERNEL=$(uname -r) HOST=$(whoami)@$(uname -n)
+# whoami as the card will see it: in a user namespace, our user is root.
+PKGS="3 (apt)" KERNEL=$(uname -r) HOST=$("${NS[@]}" whoami)@$(uname -n)
 GPU='Advanced Micro Devices, Inc. AMD/ATI RV350/M10 / RV360/M11 Mobility Radeon 9600'
 
 run_card

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts: a private mount namespace per run, fixtures laid
 # over /etc and over the files the tool reads in /proc, stub commands on PATH, and the
 # card compared byte for byte.
@@ -8,6 +9,7 @@ set -u
 
 # Every tool is found through PATH, as a packaging sandbox (Nix, Arch) has them at no fixed
 # place; those that run where PATH is only a case's bin/ are looked up here, beforehand.
+# shellcheck disable=SC2034 # used by the scripts that source this one
 SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep)
 
 ESC=$'\e'

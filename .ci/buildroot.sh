@@ -69,6 +69,10 @@ buildroot_tarball() {
     flock 9 || exit 1
     [ -s "$tarball" ] && exit 0
     rm -f "$tarball.part"
+    # Each step that makes roots may run alone on a fresh machine.
+    command -v mmdebstrap >/dev/null ||
+      apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends mmdebstrap >&2 ||
+      exit 1
     # The archive may serve the Release files of testing and unstable past their validity
     # date (as .ci/apt-update says); the option stays in the root, for its own updates.
     local opts=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: input too large to hold in memory fails like any other read: the logo falls
-# back to its text, and the kernel row shows its failure text. A sanitizer build reserves
+# back to its text, and the kernel row shows its failure text; output that fits under the same
+# limit is shown whole. A sanitizer build reserves
 # more address space than the limit allows, and shows as skipped.
 # usage: too_large.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
@@ -32,5 +33,17 @@ printf 'no ascii, but thats necrokall\n' >"$T/logo"
 KERNEL="Error getting kernel, how did we get there?"
 run_card "$SH" -c "$limit"' && exec "$0"' "$HOSTCARD"
 check too_large_to_hold
+
+# Output that fits is shown whole under the same limit, where a large string's room cannot
+# be had at once and grows step by step instead.
+new_case
+head -c 3000000 /dev/zero | tr '\0' k >"$T/big"
+stub uname 'case "$1" in
+  -r) cat '"$(printf %q "$T/big")"' ;;
+  -n) echo testhost ;;
+esac'
+KERNEL=$(cat "$T/big")
+run_card "$SH" -c "$limit"' && exec "$0"' "$HOSTCARD"
+check large_within_the_limit
 
 finish

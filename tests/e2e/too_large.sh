@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end: input too large to hold in memory fails like any other read: the logo falls
-# back to its text, and the kernel row shows its failure text; output that fits under the same
-# limit is shown whole. A sanitizer build reserves
-# more address space than the limit allows, and shows as skipped.
+# back to its text, and the kernel row shows its failure text; output that fits under the
+# same limit is shown whole. A sanitizer build reserves more address space than the limit
+# allows, and shows as skipped.
 # usage: too_large.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"

@@ -38,8 +38,9 @@ static void reserve(struct buffer *b, size_t more) {
     b->cap = cap;
 }
 
-// Appends what `fd` holds up to its end, or only until `until` shows up in it.
+// Appends what `fd` holds up to its end, or only until `until` shows up in what it gave.
 static void drain(int fd, struct buffer *b, const char *until) {
+    const size_t start = b->len;
     for (;;) {
         reserve(b, chunk);
         const ssize_t n = read(fd, b->data + b->len, chunk);
@@ -47,7 +48,8 @@ static void drain(int fd, struct buffer *b, const char *until) {
             return;
         }
         b->len += (size_t)n;
-        if (until != NULL && memmem(b->data, b->len, until, strlen(until)) != NULL) {
+        if (until != NULL &&
+            memmem(b->data + start, b->len - start, until, strlen(until)) != NULL) {
             return;
         }
     }

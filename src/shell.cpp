@@ -4,11 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,12 +53,32 @@ std::size_t grownCapacity(std::size_t capacity, std::size_t most) {
 constexpr std::size_t largeOutput = std::size_t{1} << 20;
 constexpr std::size_t largeRoom = std::size_t{1} << 30;
 
+// Asks for the whole pages inside `room` to be backed by transparent huge pages, so that
+// filling it takes one page fault per huge page (2 MiB on x86) rather than one per page.
+// Advice only: a kernel with them turned off, or one that refuses, leaves the room as it
+// was. The last huge page touched may hold up to one huge page of room not yet written.
+void adviseHugePages(char *room, std::size_t size) {
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) {
+        return;
+    }
+    const auto pageBytes = static_cast<std::size_t>(page);
+    const std::size_t past = reinterpret_cast<std::uintptr_t>(room) % pageBytes;
+    const std::size_t skip = past == 0 ? 0 : pageBytes - past;
+    if (size < skip + pageBytes) {
+        return;
+    }
+    const std::size_t whole = (size - skip) / pageBytes * pageBytes;
+    static_cast<void>(madvise(room + skip, whole, MADV_HUGEPAGE));
+}
+
 // Grows `out` to hold at least `want` bytes: to `largeRoom` once the output is large,
 // where the address space and the kernel allow it, else by doubling.
 void growRoom(std::string &out, std::size_t want, std::size_t most) {
     if (want > largeOutput && want < largeRoom && largeRoom <= most) {
         try {
             out.reserve(largeRoom);
+            adviseHugePages(out.data(), out.capacity());
             return;
         } catch (const std::bad_alloc &) {
             // Refused (a limit on the address space, a small machine's overcommit rule):

@@ -41,6 +41,18 @@ TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
          "a",
          "\xC0\xA0"
          "a"}, // an overlong blank is not a blank
+        // Characters that share a white-space character's first two bytes are kept.
+        {"\xE1\x9A\x81"
+         "a",
+         "\xE1\x9A\x81"
+         "a"}, // U+1681, next to U+1680
+        {"\xE2\x81\xA0"
+         "a",
+         "\xE2\x81\xA0"
+         "a"},                              // U+2060, next to U+205F
+        {"a\xE3\x80\x81", "a\xE3\x80\x81"}, // U+3001, next to U+3000
+        // A sequence is read only as far as the text goes, not into what follows it.
+        {std::string_view("\xC2\xA0", 1), "\xC2"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(trim(c.in), c.want) << testing::PrintToString(std::string(c.in));

@@ -115,7 +115,8 @@ rm "$T/cwd/ascii/debian.txt" && mkfifo "$T/cwd/ascii/debian.txt"
 run_card
 check art_is_a_fifo
 
-# A FIFO with a writer is read to its end. The writer holds it open before the card starts,
+# A FIFO with a writer is read to its end, also when the card's standard input is closed and
+# the FIFO is opened as descriptor 0. The writer holds it open before the card starts,
 # and writes only once the card has it open, and a little later: a read that does not wait
 # finds nothing yet. It waits for as long as the card runs, which run_card's limit bounds:
 # an emulated card on a busy machine can take many seconds to get there. Until the exec the
@@ -132,18 +133,20 @@ late_writer='exec 3<>"$1"
     done
     "$2" 0.01
   done) &
+  if [ "$4" = closed ]; then exec 3>&- "$0" <&-; fi
   exec 3>&- "$0"'
-for fifo in 'art|cwd/ascii/debian.txt|fifo art\n' \
-  'cpuinfo|proc/cpuinfo|processor\t: 0\nmodel name\t: Fifo CPU\n'; do
+for fifo in 'art|open|cwd/ascii/debian.txt|fifo art\n' \
+  'cpuinfo|open|proc/cpuinfo|processor\t: 0\nmodel name\t: Fifo CPU\n' \
+  'cpuinfo|closed|proc/cpuinfo|processor\t: 0\nmodel name\t: Fifo CPU\n'; do
   new_case
-  f=$T/$(echo "$fifo" | cut -d"|" -f2)
+  IFS='|' read -r name stdin f text <<<"$fifo"
+  f=$T/$f
   rm "$f" && mkfifo "$f"
-  text=${fifo##*|}
-  case $fifo in art*) printf "$text" >"$T/logo" ;; *) CPU="Fifo CPU" ;; esac
+  case $name in art) printf "$text" >"$T/logo" ;; *) CPU="Fifo CPU" ;; esac
   # The path the card opens, seen from inside the namespace.
-  [ "${fifo%%|*}" = art ] || f=/proc/cpuinfo
-  run_card "$SH" -c "$late_writer" "$HOSTCARD" "$f" "$SLEEP" "$text"
-  check "${fifo%%|*}_is_a_fifo_with_a_late_writer"
+  [ "$name" = art ] || f=/proc/cpuinfo
+  run_card "$SH" -c "$late_writer" "$HOSTCARD" "$f" "$SLEEP" "$text" "$stdin"
+  check "${name}_is_a_fifo_with_a_late_writer_stdin_$stdin"
 done
 
 # Values are inserted as they are, whatever they hold.

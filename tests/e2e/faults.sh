@@ -37,6 +37,18 @@ run_card "$BASH" -c 'for fd in /proc/$$/fd/*; do fd=${fd##*/}; [ "$fd" -le 2 ] |
   ulimit -n 4 && exec "$0"' "$HOSTCARD"
 check descriptors_4 '[ ! -e "$T/log" ]'
 
+# With ten, every command gets its input and pipes and the card is whole, as long as each
+# run gives back every descriptor it took: one kept per command runs out by the fourth. The
+# sh the card starts lifts the limit again, for dash and the stubs, which want descriptors
+# of 10 and up.
+new_case
+rm "$T/bin/sh"
+printf '#!%s\nulimit -S -n "$(ulimit -H -n)"\nexec %s "$@"\n' "$BASH" "$SH" >"$T/bin/sh"
+chmod +x "$T/bin/sh"
+run_card "$BASH" -c 'for fd in /proc/$$/fd/*; do fd=${fd##*/}; [ "$fd" -le 2 ] || eval "exec $fd>&-"; done
+  ulimit -S -n 10 && exec "$0"' "$HOSTCARD"
+check descriptors_10
+
 # Command output is data, never a format: directives and escapes come out as they are.
 new_case
 stub uname 'case "$1" in -r) printf "%%s%%n%%d\\033[31m%%%%\\n" ;; -n) echo "h%n" ;; esac'

@@ -133,7 +133,7 @@ late_writer='exec 3<>"$1"
     done
     "$2" 0.01
   done) &
-  if [ "$4" = closed ]; then exec 3>&- "$0" <&-; fi
+  [ "$4" = open ] || exec <&-
   exec 3>&- "$0"'
 for fifo in 'art|open|cwd/ascii/debian.txt|fifo art\n' \
   'cpuinfo|open|proc/cpuinfo|processor\t: 0\nmodel name\t: Fifo CPU\n' \

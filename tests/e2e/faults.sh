@@ -27,14 +27,19 @@ for sink in 'closed|>&-' 'full|>/dev/full' 'reader_leaves|| head -c 1 >/dev/null
   quiet_exit "stdout_${sink%%|*}"
 done
 
+# limited_card ULIMIT-ARGS...: runs the card with only descriptors 0 to 2 open (whatever
+# the test runner left open above them is closed first), under `ulimit ULIMIT-ARGS`.
+limited_card() {
+  run_card "$BASH" -c 'for fd in /proc/$$/fd/*; do fd=${fd##*/}; [ "$fd" -le 2 ] || eval "exec $fd>&-"; done
+  ulimit "$@" && exec "$0"' "$HOSTCARD" "$@"
+}
+
 # With few descriptors, what cannot be opened shows as its failure text; the card keeps
 # its shape. Four leave one for files, but none for a pair of pipes.
 new_case
 KERNEL="Error getting kernel, how did we get there?" HOST="Error getting hostname, awful"
 PKGS=" (apt)" GPU="Unknown GPU"
-# Whatever the test runner left open above 2 is closed first.
-run_card "$BASH" -c 'for fd in /proc/$$/fd/*; do fd=${fd##*/}; [ "$fd" -le 2 ] || eval "exec $fd>&-"; done
-  ulimit -n 4 && exec "$0"' "$HOSTCARD"
+limited_card -n 4
 check descriptors_4 '[ ! -e "$T/log" ]'
 
 # With ten, every command gets its input and pipes and the card is whole, as long as each
@@ -45,8 +50,7 @@ new_case
 rm "$T/bin/sh"
 printf '#!%s\nulimit -S -n "$(ulimit -H -n)"\nexec %s "$@"\n' "$BASH" "$SH" >"$T/bin/sh"
 chmod +x "$T/bin/sh"
-run_card "$BASH" -c 'for fd in /proc/$$/fd/*; do fd=${fd##*/}; [ "$fd" -le 2 ] || eval "exec $fd>&-"; done
-  ulimit -S -n 10 && exec "$0"' "$HOSTCARD"
+limited_card -S -n 10
 check descriptors_10
 
 # Command output is data, never a format: directives and escapes come out as they are.

@@ -49,7 +49,8 @@ std::size_t grownCapacity(std::size_t capacity, std::size_t most) {
 
 // Output past this much is given `largeRoom` at once. Each move to a larger room copies the
 // whole output into pages never touched before, and the kernel's first touch of a page
-// costs more than the copy; room never written costs address space, not memory.
+// costs more than the copy; room never written costs address space, not memory, but for
+// the rest of the last huge page written (adviseHugePages).
 constexpr std::size_t largeOutput = std::size_t{1} << 20;
 constexpr std::size_t largeRoom = std::size_t{1} << 30;
 

@@ -73,18 +73,24 @@ void adviseHugePages(char *room, std::size_t size) {
     static_cast<void>(madvise(room + skip, whole, MADV_HUGEPAGE));
 }
 
+// Gives `out` `largeRoom` at once; false where that is refused (a limit on the address
+// space, a small machine's overcommit rule).
+bool reserveLargeRoom(std::string &out) {
+    try {
+        out.reserve(largeRoom);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    adviseHugePages(out.data(), out.capacity());
+    return true;
+}
+
 // Grows `out` to hold at least `want` bytes: to `largeRoom` once the output is large,
-// where the address space and the kernel allow it, else by doubling.
+// where the address space and the kernel allow it, else by doubling, which asks for no
+// more than the output needs.
 void growRoom(std::string &out, std::size_t want, std::size_t most) {
-    if (want > largeOutput && want < largeRoom && largeRoom <= most) {
-        try {
-            out.reserve(largeRoom);
-            adviseHugePages(out.data(), out.capacity());
-            return;
-        } catch (const std::bad_alloc &) {
-            // Refused (a limit on the address space, a small machine's overcommit rule):
-            // doubling asks for no more than the output needs.
-        }
+    if (want > largeOutput && want < largeRoom && largeRoom <= most && reserveLargeRoom(out)) {
+        return;
     }
     out.reserve(std::max(want, grownCapacity(out.capacity(), most)));
 }

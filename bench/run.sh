@@ -10,7 +10,7 @@
 # with bench/timer.c, which the script builds and says so. Peaks are wait4's, through
 # bench/timer.c, as GNU time would report them.
 # usage: bench/run.sh [--full]   (needs cmake, cc and c++; hyperfine if there; --full uses
-# strace and valgrind when they are there). A progress line goes to standard error at least
+# strace and valgrind when they are there). A progress line goes to standard error about
 # every 5 s. It runs on whatever CPUs it is given and says which: `taskset -c 14
 # bench/run.sh` keeps every build and measurement on CPU 14.
 set -euo pipefail
@@ -32,13 +32,25 @@ if $full; then rounds=${ROUNDS:-31}; else rounds=${ROUNDS:-7}; fi
 tmp=$(mktemp -d)
 started=$SECONDS
 
-# What the script is doing, on standard error now and every 5 s until the next step.
+# What the script is doing, on standard error when a step starts, and again, as still
+# running, after each 5 s without a line. The ticker goes by the age of the last line, not
+# by a 5 s clock of its own, whose tick could fall in the second a step starts and print
+# that step's line twice.
 phase() {
   echo "$*" >"$tmp/phase"
   echo "bench: $((SECONDS - started)) s: $*" >&2
 }
 : >"$tmp/phase"
-(while sleep 5; do echo "bench: $((SECONDS - started)) s: $(cat "$tmp/phase" 2>/dev/null)" >&2; done) >/dev/null &
+(while sleep 1; do
+  # The step is read before its age, so that a step just begun is never called still
+  # running.
+  step=$(cat "$tmp/phase" 2>/dev/null) || exit 0
+  last=$(stat -c %Y "$tmp/phase" 2>/dev/null) || exit 0
+  if (($(date +%s) - last >= 5)); then
+    echo "bench: $((SECONDS - started)) s: still $step" >&2
+    touch "$tmp/phase"
+  fi
+done) >/dev/null &
 ticker=$!
 trap 'kill "$ticker" 2>/dev/null; rm -rf "$tmp"' EXIT
 if command -v hyperfine >/dev/null; then

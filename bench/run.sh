@@ -146,6 +146,13 @@ toolPeak=$(peak_kib "$tool" PATH=/nonexistent)
 floorPeak=$(peak_kib "$floor" PATH=/nonexistent)
 bigToolPeak=$(peak_kib "$tool" PATH="$tmp/bin" SIZE=30000000)
 bigFloorPeak=$(peak_kib "$floor" PATH="$tmp/bin" SIZE=30000000)
+echo "The floor is bench/floor.c, plain C that does only the work a card cannot do without:" \
+  "it reads the same files, runs the same five command lines through sh and writes what" \
+  "they printed in one go, so whatever hostcard takes beyond it is hostcard's own."
+echo "Each round times the two back to back; a time over the floor is the median of the" \
+  "rounds' ratios of hostcard's time to the floor's, +1.0% meaning 1% slower. A memory" \
+  "figure over the floor is hostcard's peak less the floor's."
+echo
 echo "| measure | floor | hostcard | hostcard over floor (median of round ratios) |"
 echo "|---|---|---|---|"
 echo "| wall time, real commands (median of round medians) | $floorMs ms | $toolMs ms | $(pct "$ratio") |"
@@ -157,11 +164,12 @@ echo "The rounds' ratios of wall time ranged from $(pct "$low") to $(pct "$high"
   "commands, and from $(pct "$bigLow") to $(pct "$bigHigh") with 30 MB of output."
 echo
 awk -v r="$ratio" -v p="$toolPeak" -v b="$bigRatio" -v d="$((bigToolPeak - bigFloorPeak))" 'BEGIN {
-  printf "Targets: wall time at most 3%% over the floor: %s; peak at most 2048 KiB: %s;", \
-    (r <= 1.03 ? "met" : "MISSED"), (p <= 2048 ? "met" : "MISSED")
-  printf " with 30 MB of output, at most 10%% over the floor: %s, and a peak no more than the\n", \
-    (b <= 1.10 ? "met" : "MISSED")
-  printf "output (29297 KiB) over the floor'"'"'s: %s.\n", (d <= 29297 ? "met" : "MISSED") }'
+  printf "Targets: hostcard'"'"'s wall time at most 3%% over the floor'"'"'s: %s; its peak at most", \
+    (r <= 1.03 ? "met" : "MISSED")
+  printf " 2048 KiB: %s; with 30 MB of output, its wall time at most 10%% over the floor'"'"'s: %s,", \
+    (p <= 2048 ? "met" : "MISSED"), (b <= 1.10 ? "met" : "MISSED")
+  printf " and its peak at most the output'"'"'s size (29297 KiB) over the floor'"'"'s: %s.\n", \
+    (d <= 29297 ? "met" : "MISSED") }'
 if ! $full; then
   echo
   echo "Quick run, $((SECONDS - started)) s; \`bench/run.sh --full\` gives every figure."

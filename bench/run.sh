@@ -10,7 +10,7 @@
 # with bench/timer.c, which the script builds and says so. Peaks are wait4's, through
 # bench/timer.c, as GNU time would report them.
 # usage: bench/run.sh [--full]   (needs cmake, cc and c++; hyperfine if there; --full uses
-# strace and valgrind when they are there). A progress line goes to standard error at least
+# strace and valgrind when they are there). A progress line goes to standard error about
 # every 5 s. It runs on whatever CPUs it is given and says which: `taskset -c 14
 # bench/run.sh` keeps every build and measurement on CPU 14.
 set -euo pipefail
@@ -32,13 +32,25 @@ if $full; then rounds=${ROUNDS:-31}; else rounds=${ROUNDS:-7}; fi
 tmp=$(mktemp -d)
 started=$SECONDS
 
-# What the script is doing, on standard error now and every 5 s until the next step.
+# What the script is doing, on standard error when a step starts, and again, as still
+# running, after each 5 s without a line. The ticker goes by the age of the last line, not
+# by a 5 s clock of its own, whose tick could fall in the second a step starts and print
+# that step's line twice.
 phase() {
   echo "$*" >"$tmp/phase"
   echo "bench: $((SECONDS - started)) s: $*" >&2
 }
 : >"$tmp/phase"
-(while sleep 5; do echo "bench: $((SECONDS - started)) s: $(cat "$tmp/phase" 2>/dev/null)" >&2; done) >/dev/null &
+(while sleep 1; do
+  # The step is read before its age, so that a step just begun is never called still
+  # running.
+  step=$(cat "$tmp/phase" 2>/dev/null) || exit 0
+  last=$(stat -c %Y "$tmp/phase" 2>/dev/null) || exit 0
+  if (($(date +%s) - last >= 5)); then
+    echo "bench: $((SECONDS - started)) s: still $step" >&2
+    touch "$tmp/phase"
+  fi
+done) >/dev/null &
 ticker=$!
 trap 'kill "$ticker" 2>/dev/null; rm -rf "$tmp"' EXIT
 if command -v hyperfine >/dev/null; then
@@ -134,6 +146,13 @@ toolPeak=$(peak_kib "$tool" PATH=/nonexistent)
 floorPeak=$(peak_kib "$floor" PATH=/nonexistent)
 bigToolPeak=$(peak_kib "$tool" PATH="$tmp/bin" SIZE=30000000)
 bigFloorPeak=$(peak_kib "$floor" PATH="$tmp/bin" SIZE=30000000)
+echo "The floor is bench/floor.c, plain C that does only the work a card cannot do without:" \
+  "it reads the same files, runs the same five command lines through sh and writes what" \
+  "they printed in one go, so whatever hostcard takes beyond it is hostcard's own."
+echo "Each round times the two back to back; a time over the floor is the median of the" \
+  "rounds' ratios of hostcard's time to the floor's, +1.0% meaning 1% slower. A memory" \
+  "figure over the floor is hostcard's peak less the floor's."
+echo
 echo "| measure | floor | hostcard | hostcard over floor (median of round ratios) |"
 echo "|---|---|---|---|"
 echo "| wall time, real commands (median of round medians) | $floorMs ms | $toolMs ms | $(pct "$ratio") |"
@@ -145,11 +164,12 @@ echo "The rounds' ratios of wall time ranged from $(pct "$low") to $(pct "$high"
   "commands, and from $(pct "$bigLow") to $(pct "$bigHigh") with 30 MB of output."
 echo
 awk -v r="$ratio" -v p="$toolPeak" -v b="$bigRatio" -v d="$((bigToolPeak - bigFloorPeak))" 'BEGIN {
-  printf "Targets: wall time at most 3%% over the floor: %s; peak at most 2048 KiB: %s;", \
-    (r <= 1.03 ? "met" : "MISSED"), (p <= 2048 ? "met" : "MISSED")
-  printf " with 30 MB of output, at most 10%% over the floor: %s, and a peak no more than the\n", \
-    (b <= 1.10 ? "met" : "MISSED")
-  printf "output (29297 KiB) over the floor'"'"'s: %s.\n", (d <= 29297 ? "met" : "MISSED") }'
+  printf "Targets: hostcard'"'"'s wall time at most 3%% over the floor'"'"'s: %s; its peak at most", \
+    (r <= 1.03 ? "met" : "MISSED")
+  printf " 2048 KiB: %s; with 30 MB of output, its wall time at most 10%% over the floor'"'"'s: %s,", \
+    (p <= 2048 ? "met" : "MISSED"), (b <= 1.10 ? "met" : "MISSED")
+  printf " and its peak at most the output'"'"'s size (29297 KiB) over the floor'"'"'s: %s.\n", \
+    (d <= 29297 ? "met" : "MISSED") }'
 if ! $full; then
   echo
   echo "Quick run, $((SECONDS - started)) s; \`bench/run.sh --full\` gives every figure."

@@ -12,7 +12,8 @@ set -u
 # Every tool is found through PATH, as a packaging sandbox (Nix, Arch) has them at no fixed
 # place; those that run where PATH is only a case's bin/ are looked up here, beforehand.
 # shellcheck disable=SC2034 # used by the scripts that source this one
-SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep)
+SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep) \
+  MOUNT=$(command -v mount)
 
 ESC=$'\e'
 SEPARATOR=---------------------------

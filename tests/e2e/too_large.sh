@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end: input too large to hold in memory fails like any other read: the logo falls
-# back to its text, and the kernel row shows its failure text; output that fits under the
-# same limit is shown whole. A sanitizer build reserves more address space than the limit
+# back to its text, the kernel row shows its failure text, and the package count, which
+# shows whatever its command printed, shows none of it; output that fits under the same
+# limit is shown whole. A sanitizer build reserves more address space than the limit
 # allows, and shows as skipped. Each run reads hundreds of megabytes, so it is given longer
 # than lib.sh's few seconds.
 # usage: too_large.sh HOSTCARD_BINARY
@@ -29,16 +30,17 @@ if ! starts; then
   finish
 fi
 
-# The writer ignores SIGPIPE and exits 0 once its writes fail, so that only the size of
-# its output fails the run.
+# The writers ignore SIGPIPE and exit 0 once their writes fail, so that only the size of
+# their output fails the run.
 new_case
 truncate -s 2G "$T/cwd/ascii/debian.txt"
 stub uname 'case "$1" in
   -r) trap "" PIPE; head -c 2000000000 /dev/zero 2>/dev/null; exit 0 ;;
   -n) echo testhost ;;
 esac'
+stub wc 'trap "" PIPE; head -c 2000000000 /dev/zero 2>/dev/null; exit 0'
 printf 'no ascii, but thats necrokall\n' >"$T/logo"
-KERNEL="Error getting kernel, how did we get there?"
+KERNEL="Error getting kernel, how did we get there?" PKGS=" (apt)"
 run_card "$SH" -c "$limit"' && exec "$0"' "$HOSTCARD"
 check too_large_to_hold
 

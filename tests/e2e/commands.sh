@@ -50,23 +50,45 @@ PKGS="42 (apt)" HOST=@testhost
 run_card
 check output_trimmed
 
-# A child that reads its standard input finds it open and empty, whatever ours is: a file
-# with a line in it, a FIFO whose writer wrote a line and stays, or none at all.
-for stdin in file fifo closed; do
+# A child that reads its standard input finds the null device, open and empty, whatever
+# ours is: a file with a line in it, a FIFO whose writer wrote a line and stays, or none at
+# all, when the null device opens as descriptor 0 in the first run; also with our standard
+# error closed, when it opens as descriptor 2. On a root without /dev/null the child finds
+# the read end of a pipe, at its end at once: a write end left open anywhere keeps cat
+# waiting. uname looks, and runs first where the distribution has no package count.
+for stdin in file fifo closed stderr_closed no_dev_null; do
   new_case
-  stub whoami 'if [ ! -e /proc/$$/fd/0 ]; then echo "no input"; elif read -r line; then echo "read $line"; fi; echo tester'
-  if [ $stdin = file ]; then
-    echo intruder >"$T/stdin"
-    run_card "$SH" -c 'exec "$0" <"$1"' "$HOSTCARD" "$T/stdin"
-  elif [ $stdin = closed ]; then
-    run_card "$SH" -c 'exec "$0" <&-' "$HOSTCARD"
-  else
-    mkfifo "$T/stdin"
-    # shellcheck disable=SC2016 # expanded by the inner shell
-    run_card "$SH" -c '{ echo intruder; exec "$2" 10; } >"$1" & writer=$!
-      "$0" <"$1"; rc=$?; kill "$writer"; exit "$rc"' "$HOSTCARD" "$T/stdin" "$SLEEP"
-  fi
-  check "stdin_is_null_$stdin"
+  printf 'PRETTY_NAME="Plan 9"\n' >"$T/etc/os-release"
+  DIST="Plan 9" PKGS=unknown
+  printf unknown >"$T/logo"
+  # shellcheck disable=SC2016 # expanded by the stub
+  name=stdin_is_null_$stdin test='/proc/$$/fd/0 -ef /dev/null' want="the null device"
+  # shellcheck disable=SC2016 # expanded by the stub
+  [ $stdin != no_dev_null ] ||
+    name=stdin_is_an_empty_pipe_without_dev_null test='-p /proc/$$/fd/0' want="a pipe"
+  stub uname 'if [ ! -e /proc/$$/fd/0 ]; then echo "no input"
+elif ! [ '"$test"' ]; then echo "input is not '"$want"'"
+elif ! cat; then echo "input unreadable"; fi
+case "$1" in -r) echo 6.1.0-test ;; -n) echo testhost ;; *) exit 2 ;; esac'
+  case $stdin in
+    file)
+      echo intruder >"$T/stdin"
+      run_card "$SH" -c 'exec "$0" <"$1"' "$HOSTCARD" "$T/stdin"
+      ;;
+    fifo)
+      mkfifo "$T/stdin"
+      # shellcheck disable=SC2016 # expanded by the inner shell
+      run_card "$SH" -c '{ echo intruder; exec "$2" 10; } >"$1" & writer=$!
+        "$0" <"$1"; rc=$?; kill "$writer"; exit "$rc"' "$HOSTCARD" "$T/stdin" "$SLEEP"
+      ;;
+    closed) run_card "$SH" -c 'exec "$0" <&-' "$HOSTCARD" ;;
+    stderr_closed) run_card "$SH" -c 'exec "$0" 2>&-' "$HOSTCARD" ;;
+    no_dev_null)
+      run_card "$SH" -c '"$1" -t tmpfs -o size=64k,mode=755 none /dev && exec "$0"' \
+        "$HOSTCARD" "$MOUNT"
+      ;;
+  esac
+  check "$name"
 done
 
 # Descriptors that the parent leaves open, above 2 and without close-on-exec, never reach

@@ -12,7 +12,7 @@ find_namespace
 quiet_exit() {
   local why=""
   [ "$(calls | wc -l)" = 5 ] || why="ran $(calls | wc -l) commands, not 5"
-  [ "$(cat "$T/rc")" = 0 ] || why="exit status $(cat "$T/rc")"
+  [ "$(cat "$T/rc")" = 0 ] || why=$(status_why "$(cat "$T/rc")")
   [ ! -s "$T/err" ] || why="standard error: $(head -c 200 "$T/err")"
   record "$1" "$why"
 }

@@ -5,12 +5,15 @@
 # Sourced with HOSTCARD set to the binary under test. A case that cannot run here is
 # counted as skipped, and the script then exits 77, which ctest shows as Skipped; with
 # HOSTCARD_REQUIRE_ALL set to anything but the empty string, a skip fails the run instead.
+# Each run of the card is given CARD_SECONDS, so that a hang fails its own case in seconds;
+# the work folder goes when the script ends, on SIGHUP, SIGINT or SIGTERM too.
 set -u
 
 # Every tool is found through PATH, as a packaging sandbox (Nix, Arch) has them at no fixed
 # place; those that run where PATH is only a case's bin/ are looked up here, beforehand.
 # shellcheck disable=SC2034 # used by the scripts that source this one
-SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep)
+SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep) \
+  MOUNT=$(command -v mount)
 
 ESC=$'\e'
 SEPARATOR=---------------------------
@@ -54,8 +57,33 @@ probe_emulated_cpuinfo() {
   fi
 }
 
+# How long one run of the card may take, in seconds: a run natively takes well under one,
+# so a few tell a hang from a busy machine. HOSTCARD_TIME_SCALE, a whole number that cmake
+# sets for a sanitizer build or an emulated one, stretches it; a script whose runs are
+# slower by nature sets a longer one of its own after sourcing this.
+TIME_SCALE=${HOSTCARD_TIME_SCALE:-1}
+CARD_SECONDS=$((5 * TIME_SCALE))
+
 WORK=$(mktemp -d)
-trap 'chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
+RUNNING=
+# Ends a run of the card still going, then removes the work folder, so that no run goes on
+# in it. Left to itself, bash on SIGHUP or SIGTERM runs its EXIT trap and leaves the run
+# going; SIGINT it takes up only once the foreground command has ended, and then lets go,
+# as that command did not die of it (timeout keeps a process group of its own). So each is
+# trapped; and as bash runs a trap only between commands, run_card waits for the card in
+# the background, where a trapped signal ends the wait at once.
+end_script() {
+  if [ -n "$RUNNING" ]; then
+    kill -TERM "$RUNNING" 2>/dev/null
+    wait "$RUNNING"
+  fi
+  chmod -R u+w "$WORK" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap end_script EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # A fresh case in $T: a Debian machine with art, whose commands all answer.
 # etc/ is laid over /etc, proc/meminfo and proc/cpuinfo over theirs (one that is absent
@@ -107,11 +135,14 @@ stub() {
 
 # Runs the card in the namespace: run_card [COMMAND...], by default the binary alone, the
 # one place where it is started; a COMMAND runs it as its own last step. Standard input is
-# the caller's. Leaves $T/out, $T/err and $T/rc; a run that outlasts 60 s is killed, even
-# with SIGTERM blocked (a card under an emulator on a busy machine can take 20 s).
+# the caller's. Leaves $T/out, $T/err and $T/rc; a run still going after CARD_SECONDS is
+# sent SIGTERM (status 124), and SIGKILL 2 s later if it blocks that (status 137). timeout
+# signals the card's whole process group, the commands it runs among them. It runs in the
+# background, waited for (see end_script), with standard input handed on explicitly, since
+# bash gives a background command the null device.
 run_card() {
   [ $# -gt 0 ] || set -- "$HOSTCARD"
-  timeout -k 5 60 "${NS[@]}" "$SH" -c '
+  timeout -k 2 "$CARD_SECONDS" "${NS[@]}" "$SH" -c '
     T=$1; PATHV=$2; shift 2
     # The rest of /proc stays real, for the sanitizers; the stubs also find it at
     # $T/realproc.
@@ -133,8 +164,21 @@ run_card() {
     shift
     cd "$T/cwd" || exit 125
     PATH=$PATHV exec "$@" >"$T/out" 2>"$T/err"
-  ' _ "$T" "$PATHV" "${MOUNTS[@]}" -- "$@"
-  echo $? >"$T/rc"
+  ' _ "$T" "$PATHV" "${MOUNTS[@]}" -- "$@" <&0 &
+  RUNNING=$!
+  local rc=0
+  wait "$RUNNING" || rc=$?
+  RUNNING=
+  echo "$rc" >"$T/rc"
+}
+
+# Why a run that ended with status RC failed, naming the ends that run_card puts to a hang.
+status_why() {
+  case $1 in
+    124) echo "still running after $CARD_SECONDS s, and ended by SIGTERM (a hang?)" ;;
+    137) echo "killed by SIGKILL (run_card sends it 2 s after an ignored SIGTERM)" ;;
+    *) echo "exit status $1" ;;
+  esac
 }
 
 # The card that the case's expectations describe, with the logo from $LOGO (by default
@@ -171,7 +215,7 @@ judge() {
   local name=$1 want=$2 out=$3 err=$4 rc=$5 why=""
   shift 5
   if [ "$rc" != 0 ]; then
-    why="exit status $rc"
+    why=$(status_why "$rc")
   elif [ -s "$err" ]; then
     why="standard error: $(head -c 200 "$err")"
   elif ! cmp -s "$want" "$out"; then

@@ -66,11 +66,17 @@ buildroot_machine_release() {
 }
 
 # pivot_root is util-linux's in Debian 12 and 13 and util-linux-extra's from testing on:
-# that package is installed wherever the archive has it (12 and 13 have one too).
+# that package is installed wherever the archive has it (12 and 13 have one too). What is
+# installed already is left alone, so that apt marks nothing installed by hand that was not.
 # The machine may be shared: wait for another apt to finish rather than fail.
 buildroot_machine_tools() {
-  local packages=(mmdebstrap)
-  if apt-cache show util-linux-extra >/dev/null 2>&1; then packages+=(util-linux-extra); fi
+  local wanted=(mmdebstrap) packages=() package
+  if apt-cache show util-linux-extra >/dev/null 2>&1; then wanted+=(util-linux-extra); fi
+  for package in "${wanted[@]}"; do
+    [ "$(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null)" = installed ] ||
+      packages+=("$package")
+  done
+  [ "${#packages[@]}" != 0 ] || return 0
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
     --no-install-recommends "${packages[@]}" >&2
 }

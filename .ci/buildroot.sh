@@ -3,9 +3,9 @@
 #
 #   root_create RELEASE DIR [PACKAGE...]  makes DIR a fresh root of RELEASE (12, 13, testing
 #                                         or a suite name): essential, apt,
-#                                         build-essential and mount, apt's lists of that day, the
-#                                         PACKAGEs installed, a user "builder" whose home
-#                                         is /home/builder.
+#                                         build-essential and mount, apt's lists of that
+#                                         day, the PACKAGEs installed, a user "builder"
+#                                         whose home is /home/builder.
 #   root_run DIR USER COMMAND             runs COMMAND with sh -e inside DIR as USER (root
 #                                         or builder), in its home, with a fresh
 #                                         environment (HOME, USER, PATH, LOGNAME, SHELL):
@@ -99,8 +99,8 @@ buildroot_tarball() {
     esac
     # Its lists are kept, so that a root installs packages without an update of its own.
     unshare --mount --propagation private mmdebstrap --quiet --mode=root --variant=buildd \
-      --include=mount --format=tar --skip=cleanup/apt/lists "${opts[@]}" "$(buildroot_suite "$release")" \
-      "$tarball.part" "$BUILDROOT_MIRROR" >&2 || { rm -f "$tarball.part"; exit 1; }
+      --include=mount --format=tar --skip=cleanup/apt/lists "${opts[@]}" \
+      "$(buildroot_suite "$release")" "$tarball.part" "$BUILDROOT_MIRROR" >&2 || { rm -f "$tarball.part"; exit 1; }
     mv "$tarball.part" "$tarball"
   ) 9>"$BUILDROOT_CACHE/$release.lock" || return 1
   echo "$tarball"

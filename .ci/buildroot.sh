@@ -2,10 +2,10 @@
 # Throwaway Debian build roots for the CI scripts, which source this file; run as root.
 #
 #   root_create RELEASE DIR [PACKAGE...]  makes DIR a fresh root of RELEASE (12, 13, testing
-#                                         or a suite name): essential, apt and
-#                                         build-essential, apt's lists of that day, the
-#                                         PACKAGEs installed, a user "builder" whose home
-#                                         is /home/builder.
+#                                         or a suite name): essential, apt,
+#                                         build-essential and mount, apt's lists of that
+#                                         day, the PACKAGEs installed, a user "builder"
+#                                         whose home is /home/builder.
 #   root_run DIR USER COMMAND             runs COMMAND with sh -e inside DIR as USER (root
 #                                         or builder), in its home, with a fresh
 #                                         environment (HOME, USER, PATH, LOGNAME, SHELL):
@@ -13,8 +13,14 @@
 #                                         Standard input, output and error are the caller's;
 #                                         the status is COMMAND's.
 #   root_destroy DIR                      removes DIR.
+#   buildroot_machine_tools               installs on the machine what making and
+#                                         entering the roots runs there; each script
+#                                         that makes roots calls it first.
 #   buildroot_machine_release             prints the machine's own release as RELEASE above:
 #                                         12, 13, testing or sid.
+#
+# A root holds the Essential packages, apt, build-essential and mount, whose umount
+# root_run runs inside: mmdebstrap's buildd variant has it only before mmdebstrap 1.4.
 #
 # Each release is bootstrapped once per cache (mmdebstrap, into $BUILDROOT_CACHE, by default
 # build-roots/ under the current directory); every root of it is unpacked from that tarball.
@@ -59,6 +65,22 @@ buildroot_machine_release() {
   esac
 }
 
+# pivot_root is util-linux's in Debian 12 and 13 and util-linux-extra's from testing on:
+# that package is installed wherever the archive has it (12 and 13 have one too). What is
+# installed already is left alone, so that apt marks nothing installed by hand that was not.
+# The machine may be shared: wait for another apt to finish rather than fail.
+buildroot_machine_tools() {
+  local wanted=(mmdebstrap) packages=() package
+  if apt-cache show util-linux-extra >/dev/null 2>&1; then wanted+=(util-linux-extra); fi
+  for package in "${wanted[@]}"; do
+    [ "$(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null)" = installed ] ||
+      packages+=("$package")
+  done
+  [ "${#packages[@]}" != 0 ] || return 0
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+    --no-install-recommends "${packages[@]}" >&2
+}
+
 # buildroot_tarball RELEASE: prints the cached tarball of RELEASE, bootstrapping it first if
 # there is none. One bootstrap per release even when several callers ask at once; written
 # under a temporary name, so that one cut short leaves no tarball behind.
@@ -69,10 +91,6 @@ buildroot_tarball() {
     flock 9 || exit 1
     [ -s "$tarball" ] && exit 0
     rm -f "$tarball.part"
-    # Each step that makes roots may run alone on a fresh machine.
-    command -v mmdebstrap >/dev/null ||
-      apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends mmdebstrap >&2 ||
-      exit 1
     # The archive may serve the Release files of testing and unstable past their validity
     # date (as .ci/apt-update says); the option stays in the root, for its own updates.
     local opts=()
@@ -81,8 +99,8 @@ buildroot_tarball() {
     esac
     # Its lists are kept, so that a root installs packages without an update of its own.
     unshare --mount --propagation private mmdebstrap --quiet --mode=root --variant=buildd \
-      --format=tar --skip=cleanup/apt/lists "${opts[@]}" "$(buildroot_suite "$release")" \
-      "$tarball.part" "$BUILDROOT_MIRROR" >&2 || { rm -f "$tarball.part"; exit 1; }
+      --include=mount --format=tar --skip=cleanup/apt/lists "${opts[@]}" \
+      "$(buildroot_suite "$release")" "$tarball.part" "$BUILDROOT_MIRROR" >&2 || { rm -f "$tarball.part"; exit 1; }
     mv "$tarball.part" "$tarball"
   ) 9>"$BUILDROOT_CACHE/$release.lock" || return 1
   echo "$tarball"

@@ -88,7 +88,7 @@ trap 'exit 143' TERM
 # A fresh case in $T: a Debian machine with art, whose commands all answer.
 # etc/ is laid over /etc, proc/meminfo and proc/cpuinfo over theirs (one that is absent
 # stands for a file that cannot be opened), bin/ is the whole PATH, cwd/ the working
-# directory. MOUNTS holds further SOURCE TARGET pairs, bound read-only.
+# directory. MOUNTS holds further SOURCE TARGET pairs of data, bound read-only.
 new_case() {
   T=$(mktemp -d "$WORK/case.XXXXXX")
   MOUNTS=()
@@ -157,8 +157,10 @@ run_card() {
       fi
       mount --bind "$src" "/proc/$f" || exit 125
     done
+    # nosuid, nodev and noexec too: in a user namespace a bind of a mount that has them
+    # (a tmpfs /tmp) may not drop them, and mount 2.38 asks to in its read-only remount.
     while [ "$1" != -- ]; do
-      mount --bind -o ro "$1" "$2" || exit 125
+      mount --bind -o ro,nosuid,nodev,noexec "$1" "$2" || exit 125
       shift 2
     done
     shift

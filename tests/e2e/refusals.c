@@ -37,6 +37,19 @@ static int refusing(const char *what) {
     return refuse != NULL && strcmp(refuse, what) == 0;
 }
 
+// Finds the next definition of `name`, the one the shim stands in front of, into the
+// function pointer at `fn`; 0 with ENOSYS where there is none. Copied, since ISO C has no
+// cast from an object pointer to a function pointer.
+static int findNext(const char *name, void *fn, size_t size) {
+    void *found = dlsym(RTLD_NEXT, name);
+    if (found == NULL) {
+        errno = ENOSYS;
+        return 0;
+    }
+    memcpy(fn, &found, size);
+    return 1;
+}
+
 typedef int FcntlFn(int, int, ...);
 
 // fcntl's third argument, where it has one, is an int or a pointer, which glibc's own
@@ -47,15 +60,8 @@ static int refuseFcntl(const char *name, int fd, int cmd, void *arg) {
         errno = EPERM;
         return -1;
     }
-    // Copied, since ISO C has no cast from an object pointer to a function pointer.
     FcntlFn *real = NULL;
-    void *found = dlsym(RTLD_NEXT, name);
-    if (found == NULL) {
-        errno = ENOSYS;
-        return -1;
-    }
-    memcpy(&real, &found, sizeof real);
-    return real(fd, cmd, arg);
+    return findNext(name, &real, sizeof real) ? real(fd, cmd, arg) : -1;
 }
 
 // The names a program may call fcntl by, as the C library's headers choose: fcntl64 since
@@ -110,32 +116,20 @@ typedef int PollChkFn(struct pollfd *, nfds_t, int, size_t);
 
 int pollShim(struct pollfd *fds, nfds_t count, int timeout) __asm__("poll");
 int pollShim(struct pollfd *fds, nfds_t count, int timeout) {
-    if (refusePoll(fds, count)) {
-        return -1;
-    }
     PollFn *real = NULL;
-    void *found = dlsym(RTLD_NEXT, "poll");
-    if (found == NULL) {
-        errno = ENOSYS;
+    if (refusePoll(fds, count) || !findNext("poll", &real, sizeof real)) {
         return -1;
     }
-    memcpy(&real, &found, sizeof real);
     return real(fds, count, timeout);
 }
 
 // What a fortified build calls instead of poll.
 int pollChkShim(struct pollfd *fds, nfds_t count, int timeout, size_t size) __asm__("__poll_chk");
 int pollChkShim(struct pollfd *fds, nfds_t count, int timeout, size_t size) {
-    if (refusePoll(fds, count)) {
-        return -1;
-    }
     PollChkFn *real = NULL;
-    void *found = dlsym(RTLD_NEXT, "__poll_chk");
-    if (found == NULL) {
-        errno = ENOSYS;
+    if (refusePoll(fds, count) || !findNext("__poll_chk", &real, sizeof real)) {
         return -1;
     }
-    memcpy(&real, &found, sizeof real);
     return real(fds, count, timeout, size);
 }
 

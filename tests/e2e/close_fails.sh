@@ -12,11 +12,7 @@ find_namespace
 
 new_case
 line='Error closing file: Input/output error'
-# Under qemu-user the variable is the emulated program's alone: the emulator and the
-# wrapper that starts it are programs of this machine, which cannot load the shim.
-preload=LD_PRELOAD
-[ -z "${HOSTCARD_EMULATED:-}" ] || preload=QEMU_SET_ENV=LD_PRELOAD
-run_card "$ENV" "$preload=$SHIM" CLOSE_FAILS_LOADED="$T/loaded" "$HOSTCARD"
+run_card "$ENV" "$PRELOAD=$SHIM" CLOSE_FAILS_LOADED="$T/loaded" "$HOSTCARD"
 if grep -qx hostcard "$T/loaded" 2>/dev/null; then
   { echo "$line" && cat "$T/logo"; } >"$T/line-and-logo"
   { printf '%s\n%s\n' "$line" "$line" && LOGO=$T/line-and-logo expected_card; } >"$T/want"

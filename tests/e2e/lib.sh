@@ -15,6 +15,13 @@ set -u
 SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep) \
   MOUNT=$(command -v mount)
 
+# The variable that preloads a shim into the binary under test (close_fails.sh,
+# refusals.sh). Under qemu-user it is the emulated program's alone: the emulator and the
+# wrapper that starts it are programs of this machine, which cannot load the shim.
+# shellcheck disable=SC2034 # used by the scripts that source this one
+PRELOAD=LD_PRELOAD
+# shellcheck disable=SC2034
+[ -z "${HOSTCARD_EMULATED:-}" ] || PRELOAD=QEMU_SET_ENV=LD_PRELOAD
 ESC=$'\e'
 SEPARATOR=---------------------------
 passed=0

@@ -9,15 +9,11 @@ SHIM=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
 find_namespace
 
-# Under qemu-user the variable is the emulated program's alone: the emulator and the
-# wrapper that starts it are programs of this machine, which cannot load the shim.
-preload=LD_PRELOAD
-[ -z "${HOSTCARD_EMULATED:-}" ] || preload=QEMU_SET_ENV=LD_PRELOAD
 # (REFUSE, the line that the shim notes for each refusal)
 for refusal in 'pipe_size|refused F_SETPIPE_SZ' 'poll|refused poll'; do
   new_case
   refuse=${refusal%%|*}
-  run_card "$ENV" "$preload=$SHIM" REFUSE="$refuse" REFUSALS_LOG="$T/refusals" "$HOSTCARD"
+  run_card "$ENV" "$PRELOAD=$SHIM" REFUSE="$refuse" REFUSALS_LOG="$T/refusals" "$HOSTCARD"
   if grep -qx 'loaded hostcard' "$T/refusals" 2>/dev/null; then
     check "${refuse}_refused" 'grep -qx "${refusal#*|}" "$T/refusals"'
   else

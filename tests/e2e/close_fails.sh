@@ -12,13 +12,13 @@ find_namespace
 
 new_case
 line='Error closing file: Input/output error'
-run_card "$ENV" "$PRELOAD=$SHIM" CLOSE_FAILS_LOADED="$T/loaded" "$HOSTCARD"
+run_card "$ENV" "$(preload "$SHIM")" CLOSE_FAILS_LOADED="$T/loaded" "$HOSTCARD"
 if grep -qx hostcard "$T/loaded" 2>/dev/null; then
   { echo "$line" && cat "$T/logo"; } >"$T/line-and-logo"
   { printf '%s\n%s\n' "$line" "$line" && LOGO=$T/line-and-logo expected_card; } >"$T/want"
   judge release_close_fails "$T/want" "$T/out" "$T/err" "$(cat "$T/rc")"
 else
-  skip "hostcard did not load the shim: preloading works only where it is linked dynamically"
+  shim_not_loaded release_close_fails
 fi
 
 finish

@@ -108,37 +108,26 @@ run_card
 check stderr_flood
 
 # A parent that ignores or blocks signals: the tool still gets its children's statuses,
-# and the children start with every signal at its default (their mask is checked below).
+# and the children start with every signal at its default and none blocked, as the sh
+# they are started as reports.
+signal_sh() {
+  { printf '#!%s\n' "$PERL" && cat "$(dirname "$0")/signal_sh.pl"; } >"$T/bin/sh.new"
+  chmod +x "$T/bin/sh.new" && mv "$T/bin/sh.new" "$T/bin/sh"
+}
 new_case
-# glibc 2.36 (Debian 12) leaves its reserved signals 32 and 33 ignored in a posix_spawn
-# child; glibc 2.41 (Debian 13) resets them.
-reserved=0x180000000
-# qemu-user hands a foreign program host real-time signals of its own choosing (34 and 35
-# in qemu 7.2, 37 and 38 in qemu 10): there they are the pair from the lowest real-time
-# signal the child ignores.
-[ -z "${HOSTCARD_EMULATED:-}" ] ||
-  reserved='((0x$ign & ~0x7fffffff) & -(0x$ign & ~0x7fffffff)) * 3'
-stub whoami 'while read -r key mask; do
-  case $key in SigBlk:) blk=$mask ;; SigIgn:) ign=$mask ;; esac
-done <'"$T"'/realproc/self/status
-if [ $((0x$blk)) = 0 ] && [ $((0x$ign & ~('"$reserved"'))) = 0 ]; then echo tester
-else echo "blocked $blk ignored $ign"; fi'
-run_card "$PERL" -MPOSIX -e '
+signal_sh
+REAL_SH=$SH run_card "$PERL" -MPOSIX -e '
   $SIG{$_} = "IGNORE" for qw(CHLD PIPE INT TERM HUP USR2);
   sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGTERM, SIGALRM));
-  exec @ARGV' "$HOSTCARD"
+  exec { $ARGV[0] } @ARGV' "$HOSTCARD"
 check parent_ignores_and_blocks_signals
 
-# The child starts with no signal blocked, even when the parent blocks some. The shell on
-# PATH looks for itself, before it becomes the real one: dash, Debian's sh, empties the mask
-# of every command it forks, so a command it runs could not tell.
+# The child starts with no signal blocked, even when the parent blocks some and ignores
+# none.
 new_case
-rm "$T/bin/sh"
-printf '#!%s\nopen(S, "/proc/self/status");\nwhile (<S>) { print "blocked $1\\n" if /^SigBlk:\\s*0*([1-9a-f]\\S*)/ }\nexec "%s", @ARGV;\n' \
-  "$PERL" "$SH" >"$T/bin/sh"
-chmod +x "$T/bin/sh"
-run_card "$PERL" -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGALRM));
-  exec @ARGV' "$HOSTCARD"
+signal_sh
+REAL_SH=$SH run_card "$PERL" -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGUSR1, SIGALRM));
+  exec { $ARGV[0] } @ARGV' "$HOSTCARD"
 check child_signal_mask_empty
 
 # The GPU row: no match, no separator, several adapters, lspci missing.
@@ -172,7 +161,7 @@ for listing in "gce|Unknown GPU|$(cat "$fix/lspci-gce")" \
 00:02.1 VGA compatible unclassified device: Intel Corporation Mobile 945GM/GMS Integrated Graphics (rev 03)'; do
   new_case
   printf '%s\n' "${listing#*|*|}" >"$T/lspci"
-  stub lspci "cat $T/lspci"
+  stub lspci "cat $(sq "$T/lspci")"
   GPU=$(echo "$listing" | head -n 1 | cut -d"|" -f2)
   run_card
   check "gpu_display_class_${listing%%|*}"
@@ -207,7 +196,7 @@ for path in 'rel:BIN' 'BIN:rel' ':BIN'; do
   new_case
   rm "$T/bin/sh"
   mkdir "$T/cwd/rel"
-  printf '#!%s\ntouch %s/planted\nexec %s "$@"\n' "$SH" "$T" "$SH" >"$T/cwd/rel/sh"
+  printf '#!%s\ntouch %s\nexec %s "$@"\n' "$SH" "$(sq "$T/planted")" "$(sq "$SH")" >"$T/cwd/rel/sh"
   chmod +x "$T/cwd/rel/sh"
   cp "$T/cwd/rel/sh" "$T/cwd/sh"
   PATHV=${path/BIN/$T/bin}

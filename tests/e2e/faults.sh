@@ -48,7 +48,7 @@ check descriptors_4 '[ ! -e "$T/log" ]'
 # of 10 and up.
 new_case
 rm "$T/bin/sh"
-printf '#!%s\nulimit -S -n "$(ulimit -H -n)"\nexec %s "$@"\n' "$BASH" "$SH" >"$T/bin/sh"
+printf '#!%s\nulimit -S -n "$(ulimit -H -n)"\nexec %s "$@"\n' "$BASH" "$(sq "$SH")" >"$T/bin/sh"
 chmod +x "$T/bin/sh"
 limited_card -S -n 10
 check descriptors_10
@@ -70,7 +70,7 @@ for large in 'large_art 3000000 0 0' 'large_inputs 20000000 30000000 4096'; do
   cp "$T/cwd/ascii/debian.txt" "$T/logo"
   if [ "$kernel" != 0 ]; then
     head -c "$kernel" /dev/zero | tr '\0' k >"$T/kernel"
-    stub uname 'case "$1" in -r) head -c 40000000 '"$T"'/kernel ;; -n) echo testhost ;; esac'
+    stub uname 'case "$1" in -r) head -c 40000000 '"$(sq "$T/kernel")"' ;; -n) echo testhost ;; esac'
     KERNEL=$(cat "$T/kernel")
   fi
   if [ "$cpus" != 0 ]; then

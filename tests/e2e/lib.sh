@@ -15,13 +15,6 @@ set -u
 SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep) \
   MOUNT=$(command -v mount)
 
-# The variable that preloads a shim into the binary under test (close_fails.sh,
-# refusals.sh). Under qemu-user it is the emulated program's alone: the emulator and the
-# wrapper that starts it are programs of this machine, which cannot load the shim.
-# shellcheck disable=SC2034 # used by the scripts that source this one
-PRELOAD=LD_PRELOAD
-# shellcheck disable=SC2034
-[ -z "${HOSTCARD_EMULATED:-}" ] || PRELOAD=QEMU_SET_ENV=LD_PRELOAD
 ESC=$'\e'
 SEPARATOR=---------------------------
 passed=0
@@ -37,8 +30,10 @@ find_namespace() {
     if [ "$try" = "unshare -m" ] && [ "$(id -u)" != 0 ]; then
       continue
     fi
+    # The work folder, as a container's /etc may hold mounts of its own (hosts,
+    # resolv.conf), and a bind of a tree with such mounts under it is refused there.
     # shellcheck disable=SC2086 # the words are the command
-    if $try "$SH" -c 'mount --bind /etc /etc' 2>/dev/null; then
+    if $try "$SH" -c 'mount --bind "$1" "$1"' _ "$WORK" 2>/dev/null; then
       read -r -a NS <<<"$try"
       [ -z "${HOSTCARD_EMULATED:-}" ] || probe_emulated_cpuinfo
       return 0
@@ -92,6 +87,19 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# The stubs run from the work folder: where they cannot be executed, every case would fail
+# with rows that do not say why.
+printf '#!%s\n' "$SH" >"$WORK/executable" && chmod +x "$WORK/executable"
+if ! "$WORK/executable" 2>/dev/null; then
+  echo "FAIL: programs in $WORK cannot be executed, so the stub commands cannot run:" \
+    "set TMPDIR to a folder on a file system mounted without noexec"
+  exit 1
+fi
+
+# sq WORD: WORD quoted for any POSIX shell, as the stubs are written for whatever sh is.
+# bash's printf %q may write $'...', which dash does not read.
+sq() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+
 # A fresh case in $T: a Debian machine with art, whose commands all answer.
 # etc/ is laid over /etc, proc/meminfo and proc/cpuinfo over theirs (one that is absent
 # stands for a file that cannot be opened), bin/ is the whole PATH, cwd/ the working
@@ -136,13 +144,14 @@ new_case() {
 # runs BODY.
 stub() {
   rm -f "$T/bin/$1" # never write through a link to the real tool
-  printf '#!%s\necho "%s${*:+ $*}" >>"%s/log"\n%s\n' "$SH" "$1" "$T" "$2" >"$T/bin/$1"
+  printf '#!%s\necho "%s${*:+ $*}" >>%s\n%s\n' "$SH" "$1" "$(sq "$T/log")" "$2" >"$T/bin/$1"
   chmod +x "$T/bin/$1"
 }
 
 # Runs the card in the namespace: run_card [COMMAND...], by default the binary alone, the
 # one place where it is started; a COMMAND runs it as its own last step. Standard input is
-# the caller's. Leaves $T/out, $T/err and $T/rc; a run still going after CARD_SECONDS is
+# the caller's. Leaves $T/out, $T/err and $T/rc; a case that could not be set up exits 125,
+# with what failed in $T/setup; a run still going after CARD_SECONDS is
 # sent SIGTERM (status 124), and SIGKILL 2 s later if it blocks that (status 137). timeout
 # signals the card's whole process group, the commands it runs among them. It runs in the
 # background, waited for (see end_script), with standard input handed on explicitly, since
@@ -151,9 +160,11 @@ run_card() {
   [ $# -gt 0 ] || set -- "$HOSTCARD"
   timeout -k 2 "$CARD_SECONDS" "${NS[@]}" "$SH" -c '
     T=$1; PATHV=$2; shift 2
+    exec 2>"$T/setup"
     # The rest of /proc stays real, for the sanitizers; the stubs also find it at
-    # $T/realproc.
-    mkdir -p "$T/realproc" && mount --bind /proc "$T/realproc" &&
+    # $T/realproc. Recursively: in a user namespace the mounts under /proc (binfmt_misc
+    # on a systemd machine) are locked to it, and a bind without them is refused.
+    mkdir -p "$T/realproc" && mount --rbind /proc "$T/realproc" &&
       mount --bind "$T/etc" /etc || exit 125
     for f in meminfo cpuinfo; do
       src=$T/proc/$f
@@ -184,7 +195,10 @@ run_card() {
 # Why a run that ended with status RC failed, naming the ends that run_card puts to a hang.
 status_why() {
   case $1 in
-    124) echo "still running after $CARD_SECONDS s, and ended by SIGTERM (a hang?)" ;;
+    124) echo "still running after $CARD_SECONDS s, and ended by SIGTERM: a hang, or a" \
+      "machine too slow for the limit (configure with -DHOSTCARD_TEST_TIME_SCALE=N for N" \
+      "times as long)" ;;
+    125) echo "the case could not be set up in its namespace: $(head -c 300 "$T/setup")" ;;
     137) echo "killed by SIGKILL (run_card sends it 2 s after an ignored SIGTERM)" ;;
     *) echo "exit status $1" ;;
   esac
@@ -243,6 +257,35 @@ check() {
   shift
   expected_card >"$T/want"
   judge "$name" "$T/want" "$T/out" "$T/err" "$(cat "$T/rc")" "$@"
+}
+
+# preload SHIM: the assignment that preloads SHIM into the binary under test, from the
+# case's /etc as the binary sees it: LD_PRELOAD splits its list at spaces and colons,
+# which the checkout's path may hold. Under qemu-user it is the emulated program's alone:
+# the emulator and the wrapper that starts it are programs of this machine, which cannot
+# load the shim.
+preload() {
+  cp "$1" "$T/etc/preloaded.so"
+  if [ -z "${HOSTCARD_EMULATED:-}" ]; then
+    echo LD_PRELOAD=/etc/preloaded.so
+  else
+    echo QEMU_SET_ENV=LD_PRELOAD=/etc/preloaded.so
+  fi
+}
+
+# shim_not_loaded NAME: the last run's shim left no note that it loaded. A binary that
+# loads no preloaded library (one linked statically) runs as usual and says nothing, and
+# the case is skipped; a card that did not run, or a loader that said why, fails it.
+shim_not_loaded() {
+  local rc
+  rc=$(cat "$T/rc")
+  if [ "$rc" != 0 ]; then
+    record "$1" "the card did not run: $(status_why "$rc")"
+  elif [ -s "$T/err" ]; then
+    record "$1" "the shim was not loaded: $(head -c 300 "$T/err")"
+  else
+    skip "$1: hostcard loaded no shim and said nothing, as a binary linked statically does"
+  fi
 }
 
 # The calls logged by the stubs, one a line.

@@ -23,7 +23,7 @@ rm "$T"/bin/*
 mkdir -p "$T/dpkg/updates"
 cp "$fix/dpkg-status" "$T/dpkg/status"
 MOUNTS+=("$T/dpkg" /var/lib/dpkg)
-stub lspci "exec $(printf %q "$(command -v lspci)") -A dump -O dump.name=$(printf %q "$fix/gpu-radeon.dump") -O hwdb.disable=1"' "$@"'
+stub lspci "exec $(sq "$(command -v lspci)") -A dump -O dump.name=$(sq "$fix/gpu-radeon.dump") -O hwdb.disable=1"' "$@"'
 PATHV=$T/bin:$PATH
 # whoami as the card will see it: in a user namespace, our user is root.
 PKGS="3 (apt)" KERNEL=$(uname -r) HOST=$("${NS[@]}" whoami)@$(uname -n)

@@ -88,11 +88,15 @@ case $program in
     # the real nix-env first. Zero would prove nothing, since "nix-env: not found" also
     # counts as 0 lines.
     real_case nixos 'NIX POBEDA' 'NixOS 24.05 (Uakari)'
-    mkdir "$T/nix" "$T/home"
+    # In the case's /etc, where the card's namespace shows it as /etc/nix-case whatever
+    # the work folder's path: Nix fails to build a profile in a store whose path has a
+    # space.
+    nix=/etc/nix-case
+    mkdir "$T$nix" "$T/home"
     # Local builds as the current user, never a substituter.
-    printf 'build-users-group =\nsubstituters =\nsandbox = false\n' >"$T/nix/nix.conf"
-    nixenv=("$ENV" -i PATH="$PATHV" HOME="$T/home" NIX_STORE_DIR="$T/nix/store"
-      NIX_STATE_DIR="$T/nix/var" NIX_LOG_DIR="$T/nix/log" NIX_CONF_DIR="$T/nix")
+    printf 'build-users-group =\nsubstituters =\nsandbox = false\n' >"$T$nix/nix.conf"
+    nixenv=("$ENV" -i PATH="$PATHV" HOME="$T/home" NIX_STORE_DIR="$nix/store"
+      NIX_STATE_DIR="$nix/var" NIX_LOG_DIR="$nix/log" NIX_CONF_DIR="$nix")
     run_card "${nixenv[@]}" "$real" -f "$fix/nix-packages.nix" --argstr sh "$SH" \
       --argstr mkdir "$(command -v mkdir)" -i
     if [ "$(cat "$T/rc")" != 0 ]; then
@@ -112,7 +116,7 @@ case $program in
     for c in 'radeon|Advanced Micro Devices, Inc. AMD/ATI RV350/M10 / RV360/M11 Mobility Radeon 9600' \
       'server|NVIDIA GV100GL Tesla V100 PCIe 16GB'; do
       real_case debian necrokall 'Debian GNU/Linux 12 (bookworm)'
-      stub lspci "exec $(printf %q "$real") -A dump -O dump.name=$(printf %q "$fix/gpu-${c%%|*}.dump") -O hwdb.disable=1"' "$@"'
+      stub lspci "exec $(sq "$real") -A dump -O dump.name=$(sq "$fix/gpu-${c%%|*}.dump") -O hwdb.disable=1"' "$@"'
       PKGS="2 (apt)" GPU=${c#*|}
       run_card
       check "lspci_${c%%|*}"

@@ -13,11 +13,11 @@ find_namespace
 for refusal in 'pipe_size|refused F_SETPIPE_SZ' 'poll|refused poll'; do
   new_case
   refuse=${refusal%%|*}
-  run_card "$ENV" "$PRELOAD=$SHIM" REFUSE="$refuse" REFUSALS_LOG="$T/refusals" "$HOSTCARD"
+  run_card "$ENV" "$(preload "$SHIM")" REFUSE="$refuse" REFUSALS_LOG="$T/refusals" "$HOSTCARD"
   if grep -qx 'loaded hostcard' "$T/refusals" 2>/dev/null; then
     check "${refuse}_refused" 'grep -qx "${refusal#*|}" "$T/refusals"'
   else
-    skip "${refuse}_refused: hostcard did not load the shim: preloading works only where it is linked dynamically"
+    shim_not_loaded "${refuse}_refused"
   fi
 done
 

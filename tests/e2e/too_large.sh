@@ -49,7 +49,7 @@ check too_large_to_hold
 new_case
 head -c 3000000 /dev/zero | tr '\0' k >"$T/big"
 stub uname 'case "$1" in
-  -r) cat '"$(printf %q "$T/big")"' ;;
+  -r) cat '"$(sq "$T/big")"' ;;
   -n) echo testhost ;;
 esac'
 KERNEL=$(cat "$T/big")

@@ -6,6 +6,7 @@ let
     inherit name;
     system = builtins.currentSystem;
     builder = sh;
-    args = [ "-c" "${mkdir} $out" ];
+    # Both as arguments of their own, not in the command, whose words sh would split.
+    args = [ "-c" "\"$0\" \"$out\"" mkdir ];
   };
 in [ (pkg "hello-2.12.1") (pkg "jq-1.7.1") ]

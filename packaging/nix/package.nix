@@ -14,12 +14,10 @@ stdenv.mkDerivation (finalAttrs: {
   version = "0.1.0";
 
   # Only what the build reads, so that build directories and editor files lying in the
-  # tree do not change the source's hash. .clang-format is for the format test, which
-  # runs wherever clang-format is found.
+  # tree do not change the source's hash.
   src = lib.fileset.toSource {
     root = ../..;
     fileset = lib.fileset.unions [
-      ../../.clang-format
       ../../CMakeLists.txt
       ../../LICENSE
       ../../ascii
@@ -41,8 +39,11 @@ stdenv.mkDerivation (finalAttrs: {
   ];
 
   # nixpkgs links every C++ program against the shared runtime; a copy linked in would
-  # miss its updates.
-  cmakeFlags = [ (lib.cmakeBool "HOSTCARD_STATIC_RUNTIME" false) ];
+  # miss its updates. The sources' format is the developers' check, not the package's.
+  cmakeFlags = [
+    (lib.cmakeBool "HOSTCARD_STATIC_RUNTIME" false)
+    (lib.cmakeBool "HOSTCARD_FORMAT_TEST" false)
+  ];
 
   doCheck = true;
   checkPhase = ''

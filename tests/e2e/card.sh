@@ -1,89 +1,83 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # row assigns the names it is given, where shellcheck cannot see
 # End-to-end: the whole card, byte for byte, for each distribution family and for odd or
 # missing files. usage: card.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 find_namespace
 
+# The stubs run in the card's order: the package count, the kernel, the host, the gpu.
+ran_in_order() { [ "$(calls | cut -d" " -f1 | tr "\n" " ")" = "dpkg uname uname whoami lspci " ]; }
 new_case
 run_card
-check debian_with_art '[ "$(calls | cut -d" " -f1 | tr "\n" " ")" = "dpkg uname uname whoami lspci " ]'
+check debian_with_art ran_in_order
 
-new_case
-printf 'PRETTY_NAME="Arch Linux"\n' >"$T/etc/os-release"
-DIST="Arch Linux" PKGS="3 (pacman)"
-printf 'arch\nart\n' >"$T/logo"
-run_card
-check arch_with_art
-
-new_case
-printf 'PRETTY_NAME="NixOS 24.05 (Uakari)"\n' >"$T/etc/os-release"
-DIST="NixOS 24.05 (Uakari)" PKGS="1 (nix)"
-printf 'nix\nart\n' >"$T/logo"
-run_card
-check nixos_with_art
-
-for family in "Arch Linux|arch btw" "Debian GNU/Linux|necrokall" "NixOS|NIX POBEDA"; do
+for name in arch nixos; do
   new_case
-  printf 'PRETTY_NAME="%s"\n' "${family%|*}" >"$T/etc/os-release"
-  rm -r "$T/cwd/ascii"
-  DIST=${family%|*}
-  case $DIST in Arch*) PKGS="3 (pacman)" ;; NixOS) PKGS="1 (nix)" ;; esac
-  printf 'no ascii, but thats %s\n' "${family#*|}" >"$T/logo"
+  family "$name"
   run_card
-  check "without_art_${DIST%% *}"
+  check "${name}_with_art"
+done
+
+for name in "arch|Arch Linux" "debian|Debian GNU/Linux" "nixos|NixOS"; do
+  new_case
+  rm -r "$T/cwd/ascii"
+  row "$name" name pretty
+  family "$name" "$pretty"
+  run_card
+  check "without_art_${pretty%% *}"
 done
 
 # Art that cannot be read falls back to the text.
 new_case
 rm "$T/cwd/ascii/debian.txt" && mkdir "$T/cwd/ascii/debian.txt"
-printf 'no ascii, but thats necrokall\n' >"$T/logo"
+family debian
 run_card
 check art_is_a_directory
 
-new_case
 # The family names count only at the start.
-printf 'PRETTY_NAME="Ubuntu 24.04.1 LTS, like Debian, not Arch or NixOS"\n' >"$T/etc/os-release"
-DIST="Ubuntu 24.04.1 LTS, like Debian, not Arch or NixOS" PKGS=unknown
-printf unknown >"$T/logo"
+runs_no_package_manager() { ! calls | grep -Eq "^(dpkg|pacman|nix-env) "; }
+new_case
+family unknown "Ubuntu 24.04.1 LTS, like Debian, not Arch or NixOS"
 run_card
-check unknown_distribution_runs_no_package_manager '! calls | grep -Eq "^(dpkg|pacman|nix-env) "'
+check unknown_distribution_runs_no_package_manager runs_no_package_manager
 
 new_case
+family unknown
 rm "$T/etc/os-release"
-DIST=error PKGS=unknown
-printf unknown >"$T/logo"
+DIST=error
 run_card
 check missing_release_file
 
 # A release file that opens but cannot be read gives the empty name, and an empty row.
+distro_row_empty() { grep -q "distro${ESC}\[0m: \$" "$T/out"; }
 new_case
+family unknown
 rm "$T/etc/os-release" && mkdir "$T/etc/os-release"
-DIST="" PKGS=unknown
-printf unknown >"$T/logo"
+DIST=""
 run_card
-check release_file_is_a_directory 'grep -q "distro${ESC}\[0m: \$" "$T/out"'
+check release_file_is_a_directory distro_row_empty
 
 # An endless file without line feeds ends at the line limit instead of hanging.
 new_case
+family unknown
 rm "$T/etc/os-release" && ln -s /dev/zero "$T/etc/os-release"
 ln -s /dev/zero "$T/proc/meminfo.zero" && mv "$T/proc/meminfo.zero" "$T/proc/meminfo"
-DIST="" PKGS=unknown MEM="0 / 0 MiB (0 MiB available)"
-printf unknown >"$T/logo"
+DIST="" MEM="0 / 0 MiB (0 MiB available)"
 run_card
 check endless_files
 
 # A name line of 65535 bytes is read; one of 65536 ends the reading before it.
 for size in 65535 65536; do
   new_case
+  if [ $size = 65535 ]; then
+    family debian "Debian $(head -c $((size - 20)) /dev/zero | tr '\0' x)"
+  else
+    family unknown
+    DIST=""
+  fi
   { printf 'PRETTY_NAME="Debian ' && head -c $((size - 20)) /dev/zero | tr '\0' x && echo; } \
     >"$T/etc/os-release"
-  if [ $size = 65535 ]; then
-    DIST="Debian $(head -c $((size - 20)) /dev/zero | tr '\0' x)"
-  else
-    DIST="" PKGS=unknown
-    printf unknown >"$T/logo"
-  fi
   run_card
   check "release_line_of_${size}_bytes"
 done
@@ -98,13 +92,13 @@ check missing_kernel_files
 # line feed; and an empty file is an empty logo.
 new_case
 printf '\0\e[31m%%s%%n\\x\r\n\xff\xfe\xc3(\tend' >"$T/cwd/ascii/debian.txt"
-cp "$T/cwd/ascii/debian.txt" "$T/logo"
+family debian
 run_card
 check art_bytes_untouched
 
 new_case
 : >"$T/cwd/ascii/debian.txt"
-: >"$T/logo"
+family debian
 run_card
 check empty_art
 
@@ -139,7 +133,7 @@ for fifo in 'art|open|cwd/ascii/debian.txt|fifo art\n' \
   'cpuinfo|open|proc/cpuinfo|processor\t: 0\nmodel name\t: Fifo CPU\n' \
   'cpuinfo|closed|proc/cpuinfo|processor\t: 0\nmodel name\t: Fifo CPU\n'; do
   new_case
-  IFS='|' read -r name stdin f text <<<"$fifo"
+  row "$fifo" name stdin f text
   f=$T/$f
   rm "$f" && mkfifo "$f"
   case $name in art) printf "$text" >"$T/logo" ;; *) CPU="Fifo CPU" ;; esac

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # row assigns the names it is given, where shellcheck cannot see
 # End-to-end: the rows that come from commands, with stub commands on PATH.
 # usage: commands.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
@@ -6,30 +7,32 @@ HOSTCARD=$(realpath "$1")
 find_namespace
 
 # The commands run in a fixed order, uname -n before whoami.
-new_case
-run_card
-check command_order '[ "$(calls)" = "dpkg -l
+in_order() { [ "$(calls)" = "dpkg -l
 uname -r
 uname -n
 whoami
-lspci" ]'
+lspci" ]; }
+new_case
+run_card
+check command_order in_order
 
 # Each failure text in its place; a failed run's output is never shown.
 new_case
 stub uname 'case "$1" in -r) echo 6.1.0; exit 1 ;; -n) echo testhost ;; esac'
-KERNEL="Error getting kernel, how did we get there?"
+KERNEL=$KERNEL_FAILS
 run_card
 check kernel_fails
 
 new_case
 stub uname 'case "$1" in -r) echo 6.1.0-test ;; -n) echo testhost; exit 4 ;; esac'
-HOST="Error getting hostname, awful"
+HOST=$HOSTNAME_FAILS
 run_card
-check hostname_fails_and_whoami_is_not_run '! calls | grep -q whoami'
+whoami_not_run() { ! calls | grep -q whoami; }
+check hostname_fails_and_whoami_is_not_run whoami_not_run
 
 new_case
 stub whoami 'echo tester; exit 1'
-HOST="Error getting username, nobody here but us chickens!"
+HOST=$USERNAME_FAILS
 run_card
 check whoami_fails
 
@@ -37,7 +40,7 @@ check whoami_fails
 # it, since a shell whose command is killed exits 137 instead.
 new_case
 stub uname 'echo 6.1.0; [ "$(cat /proc/$PPID/comm)" != sh ] || kill -9 $PPID; kill -9 $$'
-KERNEL="Error getting kernel, how did we get there?" HOST="Error getting hostname, awful"
+KERNEL=$KERNEL_FAILS HOST=$HOSTNAME_FAILS
 run_card
 check killed_by_a_signal
 
@@ -58,9 +61,7 @@ check output_trimmed
 # waiting. uname looks, and runs first where the distribution has no package count.
 for stdin in file fifo closed stderr_closed no_dev_null; do
   new_case
-  printf 'PRETTY_NAME="Plan 9"\n' >"$T/etc/os-release"
-  DIST="Plan 9" PKGS=unknown
-  printf unknown >"$T/logo"
+  family unknown
   # shellcheck disable=SC2016 # expanded by the stub
   name=stdin_is_null_$stdin test='/proc/$$/fd/0 -ef /dev/null' want="the null device"
   # shellcheck disable=SC2016 # expanded by the stub
@@ -133,13 +134,13 @@ check child_signal_mask_empty
 # The GPU row: no match, no separator, several adapters, lspci missing.
 new_case
 stub lspci 'printf "00:14.0 USB controller: Intel Corporation Cannon Point USB\n"'
-GPU="Unknown GPU"
+GPU=$UNKNOWN_GPU
 run_card
 check gpu_no_match
 
 new_case
 stub lspci 'printf "VGA without separator\n"'
-GPU="GPU not found"
+GPU=$GPU_NOT_FOUND
 run_card
 check gpu_without_separator
 
@@ -152,7 +153,7 @@ check gpu_first_of_several
 # "3D" and is not "Non-VGA unclassified device". A Google Compute Engine VM lists no adapter,
 # only that class, and sound cards whose names hold "3D" come before the adapter.
 fix=$(cd "$(dirname "$0")" && pwd)/real
-for listing in "gce|Unknown GPU|$(cat "$fix/lspci-gce")" \
+for listing in "gce|$UNKNOWN_GPU|$(cat "$fix/lspci-gce")" \
   'core3d_sound_card_first|NVIDIA GA104 GeForce RTX 3070|00:1f.3 Audio device: Creative Labs CA0132 Sound Core3D [Sound Blaster Recon3D / Z-Series / Sound BlasterX AE-5 Plus] (rev 01)
 01:00.0 VGA compatible controller: NVIDIA Corporation GA104 [GeForce RTX 3070] (rev a1)' \
   'c3dx_sound_card_first|Cirrus Logic GD 5446|00:0d.0 Multimedia audio controller: ULi Electronics Inc. C-Media CMI8738/C3DX Audio Device (OEM) (rev 10)
@@ -160,16 +161,16 @@ for listing in "gce|Unknown GPU|$(cat "$fix/lspci-gce")" \
   'vga_unclassified|Intel Mobile 945GM/GMS Integrated Graphics|00:03.0 Non-VGA unclassified device: Red Hat, Inc Virtio SCSI
 00:02.1 VGA compatible unclassified device: Intel Corporation Mobile 945GM/GMS Integrated Graphics (rev 03)'; do
   new_case
-  printf '%s\n' "${listing#*|*|}" >"$T/lspci"
+  row "$listing" name GPU lines
+  printf '%s\n' "$lines" >"$T/lspci"
   stub lspci "cat $(sq "$T/lspci")"
-  GPU=$(echo "$listing" | head -n 1 | cut -d"|" -f2)
   run_card
-  check "gpu_display_class_${listing%%|*}"
+  check "gpu_display_class_$name"
 done
 
 new_case
 rm "$T/bin/lspci"
-GPU="Unknown GPU"
+GPU=$UNKNOWN_GPU
 run_card
 check gpu_lspci_missing
 
@@ -181,17 +182,15 @@ run_card
 check package_manager_missing
 
 # Without a shell every command row fails, and the count is the suffix alone.
-no_shell() {
-  KERNEL="Error getting kernel, how did we get there?" HOST="Error getting hostname, awful"
-  GPU="Unknown GPU" PKGS=" (apt)"
-}
+nothing_ran() { [ ! -e "$T/log" ]; }
 new_case
 rm "$T/bin/sh"
-no_shell
+commands_fail
 run_card
-check sh_missing '[ ! -e "$T/log" ]'
+check sh_missing nothing_ran
 
 # A shell in a relative PATH directory is never run, not even when it is the only one.
+not_planted() { [ ! -e "$T/planted" ]; }
 for path in 'rel:BIN' 'BIN:rel' ':BIN'; do
   new_case
   rm "$T/bin/sh"
@@ -200,9 +199,9 @@ for path in 'rel:BIN' 'BIN:rel' ':BIN'; do
   chmod +x "$T/cwd/rel/sh"
   cp "$T/cwd/rel/sh" "$T/cwd/sh"
   PATHV=${path/BIN/$T/bin}
-  no_shell
+  commands_fail
   run_card
-  check "relative_shell_not_run_${path//[^a-zA-Z]/_}" '[ ! -e "$T/planted" ]'
+  check "relative_shell_not_run_${path//[^a-zA-Z]/_}" not_planted
 done
 
 # A sh earlier on PATH that cannot be run is passed over for the next directory's, as the
@@ -223,7 +222,7 @@ done
 
 for path in unset empty; do
   new_case
-  no_shell
+  commands_fail
   if [ $path = unset ]; then
     run_card "$ENV" -u PATH "$HOSTCARD"
   else

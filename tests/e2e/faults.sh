@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # row assigns the names it is given, where shellcheck cannot see
 # End-to-end: the card under faults around it: standard output that fails, few
 # descriptors, values that look like formats, and very large inputs (too_large.sh has input
 # too large to hold).
@@ -22,9 +23,10 @@ quiet_exit() {
 for sink in 'closed|>&-' 'full|>/dev/full' 'reader_leaves|| head -c 1 >/dev/null' \
   'reader_never_reads|| exit 0'; do
   new_case
+  row "$sink" name redirection
   head -c 5000000 /dev/zero >"$T/cwd/ascii/debian.txt"
-  run_card "$BASH" -c '"$0" '"${sink#*|}"'; exit "${PIPESTATUS[0]}"' "$HOSTCARD"
-  quiet_exit "stdout_${sink%%|*}"
+  run_card "$BASH" -c '"$0" '"$redirection"'; exit "${PIPESTATUS[0]}"' "$HOSTCARD"
+  quiet_exit "stdout_$name"
 done
 
 # limited_card ULIMIT-ARGS...: runs the card with only descriptors 0 to 2 open (whatever
@@ -36,11 +38,11 @@ limited_card() {
 
 # With few descriptors, what cannot be opened shows as its failure text; the card keeps
 # its shape. Four leave one for files, but none for a pair of pipes.
+nothing_ran() { [ ! -e "$T/log" ]; }
 new_case
-KERNEL="Error getting kernel, how did we get there?" HOST="Error getting hostname, awful"
-PKGS=" (apt)" GPU="Unknown GPU"
+commands_fail
 limited_card -n 4
-check descriptors_4 '[ ! -e "$T/log" ]'
+check descriptors_4 nothing_ran
 
 # With ten, every command gets its input and pipes and the card is whole, as long as each
 # run gives back every descriptor it took: one kept per command runs out by the fourth. The
@@ -63,11 +65,11 @@ check command_output_is_data
 
 # Megabytes of art; then tens of megabytes from a command and in the logo, and thousands
 # of processors: all of it comes through. (name, bytes of art, of kernel release, processors)
-for large in 'large_art 3000000 0 0' 'large_inputs 20000000 30000000 4096'; do
-  read -r name art kernel cpus <<<"$large"
+for large in 'large_art|3000000|0|0' 'large_inputs|20000000|30000000|4096'; do
+  row "$large" name art kernel cpus
   new_case
   head -c "$art" /dev/urandom >"$T/cwd/ascii/debian.txt"
-  cp "$T/cwd/ascii/debian.txt" "$T/logo"
+  family debian
   if [ "$kernel" != 0 ]; then
     head -c "$kernel" /dev/zero | tr '\0' k >"$T/kernel"
     stub uname 'case "$1" in -r) head -c 40000000 '"$(sq "$T/kernel")"' ;; -n) echo testhost ;; esac'

@@ -17,6 +17,12 @@ SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(comman
 
 ESC=$'\e'
 SEPARATOR=---------------------------
+# The card's fixed failure texts.
+# shellcheck disable=SC2034 # used by the scripts that source this one
+KERNEL_FAILS="Error getting kernel, how did we get there?" \
+  HOSTNAME_FAILS="Error getting hostname, awful" \
+  USERNAME_FAILS="Error getting username, nobody here but us chickens!" \
+  UNKNOWN_GPU="Unknown GPU" GPU_NOT_FOUND="GPU not found"
 passed=0
 failed=0
 skipped=0
@@ -109,8 +115,6 @@ new_case() {
   MOUNTS=()
   mkdir -p "$T/etc" "$T/proc" "$T/bin" "$T/cwd/ascii"
   cp /etc/ld.so.cache "$T/etc/" 2>/dev/null || true
-  printf 'NAME="Debian GNU/Linux"\nPRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nID=debian\n' \
-    >"$T/etc/os-release"
   printf 'MemTotal:       16318480 kB\nMemFree:         1000000 kB\nMemAvailable:    9876543 kB\n' \
     >"$T/proc/meminfo"
   printf 'processor\t: 0\nmodel name\t: Test CPU @ 3.00GHz\n\nprocessor\t: 1\nmodel name\t: Other CPU\n' \
@@ -130,14 +134,63 @@ new_case() {
   stub pacman 'printf "a\nb\nc\n"'
   stub nix-env 'printf "hello-2.12\n"'
   PATHV=$T/bin
-  DIST="Debian GNU/Linux 12 (bookworm)"
-  PKGS="2 (apt)"
   KERNEL=6.1.0-test
   HOST=tester@testhost
   MEM="6291 / 15936 MiB (9645 MiB available)"
   CPU="Test CPU @ 3.00GHz"
   GPU="Intel UHD Graphics 620"
-  printf 'debian\nart\n' >"$T/logo"
+  family debian
+}
+
+# family NAME [PRETTY_NAME]: makes the case's machine one of family NAME (debian, arch, nixos
+# or unknown), whose release file names PRETTY_NAME, by default one of the family's; the
+# card expected then shows that name, the count of the family's package stub, and the
+# family's logo: its art in cwd/ascii as it is at this call, or its stand-in where that is
+# no file. A case that changes the release file or the art afterwards says what it expects.
+family() {
+  local id=$1
+  case $1 in
+    debian) DIST="Debian GNU/Linux 12 (bookworm)" PKGS="2 (apt)" ;;
+    arch) DIST="Arch Linux" PKGS="3 (pacman)" ;;
+    nixos) DIST="NixOS 24.05 (Uakari)" PKGS="1 (nix)" id=nix ;;
+    unknown) DIST="Plan 9" PKGS=unknown id=plan9 ;;
+    *) echo "family: no family $1" >&2 && exit 2 ;;
+  esac
+  FAMILY=$1
+  [ $# -lt 2 ] || DIST=$2
+  printf 'NAME=%s\nPRETTY_NAME="%s"\nID=%s\n' "$id" "$DIST" "$id" >"$T/etc/os-release"
+  if [ "$1" = unknown ]; then
+    printf unknown >"$T/logo"
+  elif [ -f "$T/cwd/ascii/$id.txt" ]; then
+    cp "$T/cwd/ascii/$id.txt" "$T/logo"
+  else
+    logo_stand_in
+  fi
+}
+
+# logo_stand_in: the card is expected with the one-line stand-in of the case's family for
+# its logo, as its art cannot be read.
+logo_stand_in() {
+  local words
+  case $FAMILY in
+    debian) words=necrokall ;; arch) words="arch btw" ;; nixos) words="NIX POBEDA" ;;
+  esac
+  printf 'no ascii, but thats %s\n' "$words" >"$T/logo"
+}
+
+# commands_fail: the card is expected as when it can run no command at all: each command
+# row shows its failure text, and the package count is its suffix alone.
+commands_fail() {
+  KERNEL=$KERNEL_FAILS HOST=$HOSTNAME_FAILS GPU=$UNKNOWN_GPU
+  [ "$FAMILY" = unknown ] || PKGS=" ${PKGS#* }"
+}
+
+# row ROW NAME...: splits the table row ROW at each "|" into the variables NAME..., the
+# last taking the rest, lines and all.
+row() {
+  local row=$1
+  shift
+  IFS='|' read -r -d '' "$@" < <(printf '%s' "$row") || true
 }
 
 # stub NAME BODY: a command on PATH that logs its name and arguments to $T/log, then
@@ -232,8 +285,9 @@ record() {
   fi
 }
 
-# judge NAME WANT OUT ERR RC [WHAT...]: passes when the run exited 0, wrote nothing on
-# standard error, and printed exactly WANT; every WHAT is a further test command.
+# judge NAME WANT OUT ERR RC [CHECK...]: passes when the run exited 0, wrote nothing on
+# standard error, and printed exactly WANT; every CHECK is a further check, a function or
+# command that must succeed.
 judge() {
   local name=$1 want=$2 out=$3 err=$4 rc=$5 why=""
   shift 5
@@ -245,13 +299,13 @@ judge() {
     why="output differs:"$'\n'$(diff <(cat -v "$want") <(cat -v "$out") | cut -c 1-300 | head -n 40)
   fi
   while [ -z "$why" ] && [ $# -gt 0 ]; do
-    eval "$1" || why="failed: $1"
+    "$1" || why="failed: $1"
     shift
   done
   record "$name" "$why"
 }
 
-# check NAME [WHAT...]: judges the case's last run against its expected card.
+# check NAME [CHECK...]: judges the case's last run against its expected card.
 check() {
   local name=$1
   shift

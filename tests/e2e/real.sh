@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # row assigns the names it is given, where shellcheck cannot see
 # End-to-end: the card against one real program, dpkg, pacman, nix-env or lspci, fed
 # crafted data, so that the row it produces is known in advance. Everything else the card
 # needs comes from fixtures and stubs.
@@ -17,20 +18,19 @@ if ! real=$(command -v "$program"); then
 fi
 find_namespace
 
-# real_case RELEASE LOGO_WORDS DIST: a case on the fixed test machine, its distribution
-# from real/os-release-RELEASE, without art, and with the real programs on PATH after the
-# stubs. The stub for the program under test is taken away.
+# real_case FAMILY DIST: a case on the fixed test machine, its distribution DIST of FAMILY,
+# its release file real/os-release-FAMILY, without art, and with the real programs on PATH
+# after the stubs. The stub for the program under test is taken away.
 real_case() {
   new_case
+  rm -r "$T/cwd/ascii"
+  family "$1" "$2"
   cp "$fix/os-release-$1" "$T/etc/os-release"
   # The user database, for programs that look up who runs them.
   cp /etc/passwd /etc/group "$T/etc/"
   cp /etc/nsswitch.conf "$T/etc/" 2>/dev/null || true
   cp "$fix/meminfo" "$T/proc/meminfo"
   cp "$fix/cpuinfo" "$T/proc/cpuinfo"
-  rm -r "$T/cwd/ascii"
-  printf 'no ascii, but thats %s\n' "$2" >"$T/logo"
-  DIST=$3
   stub uname 'case "$1" in -r) echo 6.1.0-42-amd64 ;; -n) echo testbox ;; *) exit 1 ;; esac'
   KERNEL=6.1.0-42-amd64 HOST=tester@testbox
   # 16318480 kB and 9876543 kB: each is divided by 1024 before subtracting (15936 - 9645);
@@ -56,7 +56,7 @@ case $program in
     # The status file holds ii, hi (held), rc (config files left) and iHR (half-installed)
     # entries; only the three ii lines count. The rc package's name contains "ii", so an
     # unanchored grep would say 4. Read-only, as dpkg -l must not write.
-    real_case debian necrokall 'Debian GNU/Linux 12 (bookworm)'
+    real_case debian 'Debian GNU/Linux 12 (bookworm)'
     mkdir -p "$T/dpkg/updates"
     cp "$fix/dpkg-status" "$T/dpkg/status"
     MOUNTS+=("$T/dpkg" /var/lib/dpkg)
@@ -68,7 +68,7 @@ case $program in
     # A local database of four packages, one with a dash in its name, named by the
     # case's own pacman.conf, and read-only. One was installed as a dependency of another,
     # not asked for by name, and counts all the same.
-    real_case arch 'arch btw' 'Arch Linux'
+    real_case arch 'Arch Linux'
     mkdir -p "$T/pacman/local"
     echo 9 >"$T/pacman/local/ALPM_DB_VERSION"
     for p in bash/5.2.026-2 linux/6.9.1.arch1-1 xorg-server/21.1.13-1 libxfont2/2.0.6-1; do
@@ -87,7 +87,7 @@ case $program in
     # A throw-away store, state directory and profile holding two packages, installed by
     # the real nix-env first. Zero would prove nothing, since "nix-env: not found" also
     # counts as 0 lines.
-    real_case nixos 'NIX POBEDA' 'NixOS 24.05 (Uakari)'
+    real_case nixos 'NixOS 24.05 (Uakari)'
     # In the case's /etc, where the card's namespace shows it as /etc/nix-case whatever
     # the work folder's path: Nix fails to build a profile in a store whose path has a
     # space.
@@ -115,11 +115,11 @@ case $program in
     # dump lists a 3D controller before the VGA one, and the first match is the one named.
     for c in 'radeon|Advanced Micro Devices, Inc. AMD/ATI RV350/M10 / RV360/M11 Mobility Radeon 9600' \
       'server|NVIDIA GV100GL Tesla V100 PCIe 16GB'; do
-      real_case debian necrokall 'Debian GNU/Linux 12 (bookworm)'
-      stub lspci "exec $(sq "$real") -A dump -O dump.name=$(sq "$fix/gpu-${c%%|*}.dump") -O hwdb.disable=1"' "$@"'
-      PKGS="2 (apt)" GPU=${c#*|}
+      real_case debian 'Debian GNU/Linux 12 (bookworm)'
+      row "$c" dump GPU
+      stub lspci "exec $(sq "$real") -A dump -O dump.name=$(sq "$fix/gpu-$dump.dump") -O hwdb.disable=1"' "$@"'
       run_card
-      check "lspci_${c%%|*}"
+      check "lspci_$dump"
     done
     ;;
 esac

@@ -39,8 +39,8 @@ stub uname 'case "$1" in
   -n) echo testhost ;;
 esac'
 stub wc 'trap "" PIPE; head -c 2000000000 /dev/zero 2>/dev/null; exit 0'
-printf 'no ascii, but thats necrokall\n' >"$T/logo"
-KERNEL="Error getting kernel, how did we get there?" PKGS=" (apt)"
+logo_stand_in
+KERNEL=$KERNEL_FAILS PKGS=" (apt)"
 run_card "$SH" -c "$limit"' && exec "$0"' "$HOSTCARD"
 check too_large_to_hold
 

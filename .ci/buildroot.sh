@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Throwaway Debian build roots for the CI scripts, which source this file; run as root.
 #
-#   root_create RELEASE DIR [PACKAGE...]  makes DIR a fresh root of RELEASE (12, 13, testing
-#                                         or a suite name): essential, apt,
+#   root_create RELEASE DIR [PACKAGE...]  makes DIR a fresh root of RELEASE (a number or a
+#                                         suite, as .ci/releases.sh names them): essential, apt,
 #                                         build-essential and mount, apt's lists of that
 #                                         day, the PACKAGEs installed, a user "builder"
 #                                         whose home is /home/builder.
@@ -16,8 +16,7 @@
 #   buildroot_machine_tools               installs on the machine what making and
 #                                         entering the roots runs there; each script
 #                                         that makes roots calls it first.
-#   buildroot_machine_release             prints the machine's own release as RELEASE above:
-#                                         12, 13, testing or sid.
+# It sources .ci/releases.sh, whose names and archive it uses.
 #
 # A root holds the Essential packages, apt, build-essential and mount, whose umount
 # root_run runs inside: mmdebstrap's buildd variant has it only before mmdebstrap 1.4.
@@ -35,35 +34,8 @@
 # root is entered with pivot_root, not chroot: the kernel refuses a user namespace to a
 # chrooted process, and the tests build theirs.
 
+. .ci/releases.sh
 BUILDROOT_CACHE=${BUILDROOT_CACHE:-$PWD/build-roots}
-BUILDROOT_MIRROR=${BUILDROOT_MIRROR:-http://deb.debian.org/debian}
-
-# buildroot_suite RELEASE: the archive's name for RELEASE.
-buildroot_suite() {
-  case $1 in
-  12) echo bookworm ;;
-  13) echo trixie ;;
-  *) echo "$1" ;;
-  esac
-}
-
-# Testing and unstable share base-files, which names the next release in os-release and
-# "sid" in /etc/debian_version in both: only the machine's apt sources tell them apart.
-buildroot_machine_release() {
-  local codename
-  # shellcheck source=/dev/null
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  # shellcheck disable=SC2016 # the format is apt's, not the shell's
-  if apt-get indextargets --no-release-info --format '$(RELEASE)' | grep -qxE 'sid|unstable'; then
-    echo sid
-    return
-  fi
-  case $codename in
-  bookworm) echo 12 ;;
-  trixie) echo 13 ;;
-  *) echo testing ;;
-  esac
-}
 
 # pivot_root is util-linux's in Debian 12 and 13 and util-linux-extra's from testing on:
 # that package is installed wherever the archive has it (12 and 13 have one too). What is
@@ -85,22 +57,22 @@ buildroot_machine_tools() {
 # there is none. One bootstrap per release even when several callers ask at once; written
 # under a temporary name, so that one cut short leaves no tarball behind.
 buildroot_tarball() {
-  local release=$1 tarball=$BUILDROOT_CACHE/$1.tar
+  local release=$1 tarball=$BUILDROOT_CACHE/$1.tar suite
   mkdir -p "$BUILDROOT_CACHE" || return 1
   (
     flock 9 || exit 1
     [ -s "$tarball" ] && exit 0
     rm -f "$tarball.part"
-    # The archive may serve the Release files of testing and unstable past their validity
-    # date (as .ci/apt-update says); the option stays in the root, for its own updates.
+    suite=$(release_suite "$release") || exit 1
+    # The option stays in the root, for its own updates.
     local opts=()
-    case $(buildroot_suite "$release") in
-    testing | unstable | sid | forky) opts=(--aptopt='Acquire::Check-Valid-Until "false"') ;;
-    esac
+    if release_rolling "$release"; then
+      opts=(--aptopt='Acquire::Check-Valid-Until "false"')
+    fi
     # Its lists are kept, so that a root installs packages without an update of its own.
     unshare --mount --propagation private mmdebstrap --quiet --mode=root --variant=buildd \
       --include=mount --format=tar --skip=cleanup/apt/lists "${opts[@]}" \
-      "$(buildroot_suite "$release")" "$tarball.part" "$BUILDROOT_MIRROR" >&2 || { rm -f "$tarball.part"; exit 1; }
+      "$suite" "$tarball.part" "$MIRROR" >&2 || { rm -f "$tarball.part"; exit 1; }
     mv "$tarball.part" "$tarball"
   ) 9>"$BUILDROOT_CACHE/$release.lock" || return 1
   echo "$tarball"

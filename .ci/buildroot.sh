@@ -35,22 +35,13 @@
 # chrooted process, and the tests build theirs.
 
 . .ci/releases.sh
+. .ci/install.sh
 BUILDROOT_CACHE=${BUILDROOT_CACHE:-$PWD/build-roots}
 
-# pivot_root is util-linux's in Debian 12 and 13 and util-linux-extra's from testing on:
-# that package is installed wherever the archive has it (12 and 13 have one too). What is
-# installed already is left alone, so that apt marks nothing installed by hand that was not.
-# The machine may be shared: wait for another apt to finish rather than fail.
+# The tools that make and enter the roots (pivot_root among them).
 buildroot_machine_tools() {
-  local wanted=(mmdebstrap) packages=() package
-  if apt-cache show util-linux-extra >/dev/null 2>&1; then wanted+=(util-linux-extra); fi
-  for package in "${wanted[@]}"; do
-    [ "$(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null)" = installed ] ||
-      packages+=("$package")
-  done
-  [ "${#packages[@]}" != 0 ] || return 0
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
-    --no-install-recommends "${packages[@]}" >&2
+  machine_install mmdebstrap
+  machine_install_pivot_root
 }
 
 # buildroot_tarball RELEASE: prints the cached tarball of RELEASE, bootstrapping it first if

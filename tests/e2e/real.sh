@@ -97,10 +97,15 @@ case $program in
     printf 'build-users-group =\nsubstituters =\nsandbox = false\n' >"$T$nix/nix.conf"
     nixenv=("$ENV" -i PATH="$PATHV" HOME="$T/home" NIX_STORE_DIR="$nix/store"
       NIX_STATE_DIR="$nix/var" NIX_LOG_DIR="$nix/log" NIX_CONF_DIR="$nix")
+    # The install builds the profile and takes longer than a card: on a busy machine,
+    # several seconds.
+    card_seconds=$CARD_SECONDS CARD_SECONDS=$((30 * TIME_SCALE))
     run_card "${nixenv[@]}" "$real" -f "$fix/nix-packages.nix" --argstr sh "$SH" \
       --argstr mkdir "$(command -v mkdir)" -i
+    CARD_SECONDS=$card_seconds
     if [ "$(cat "$T/rc")" != 0 ]; then
-      record nix-env "could not install the fixture profile: $(head -c 500 "$T/err")"
+      record nix-env "could not install the fixture profile, $(status_why "$(cat "$T/rc")"):" \
+        "$(head -c 500 "$T/err")"
     else
       PKGS="2 (nix)"
       run_card "${nixenv[@]}" "$HOSTCARD"

@@ -105,7 +105,8 @@ case $program in
     CARD_SECONDS=$card_seconds
     if [ "$(cat "$T/rc")" != 0 ]; then
       record nix-env "could not install the fixture profile, $(status_why "$(cat "$T/rc")"):" \
-        "$(head -c 500 "$T/err")"
+        "$(head -c 500 "$T/err")$(head -c 500 "$T/out")$(cat "$T$nix"/log/*/*/* 2>/dev/null |
+          head -c 500)"
     else
       PKGS="2 (nix)"
       run_card "${nixenv[@]}" "$HOSTCARD"

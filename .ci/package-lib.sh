@@ -1,6 +1,10 @@
 # shellcheck shell=bash
 # Shared by the package checks in .ci, which source it from the repository root.
 
+# Every lintian run of a package: every tag fails, the info and pedantic ones too.
+# shellcheck disable=SC2034 # used by the scripts that source this one
+LINTIAN="lintian --pedantic --display-info --fail-on error,warning,info,pedantic"
+
 # package_contents PREFIX: the files every package holds (packaging/contents), below PREFIX.
 package_contents() {
   grep -v -e '^#' -e '^$' packaging/contents | sed "s|^|$1/|"

@@ -100,12 +100,12 @@ case $program in
     # The install builds the profile and takes longer than a card: on a busy machine,
     # several seconds.
     card_seconds=$CARD_SECONDS CARD_SECONDS=$((30 * TIME_SCALE))
-    run_card "${nixenv[@]}" "$real" -f "$fix/nix-packages.nix" --argstr sh "$SH" \
+    run_card "${nixenv[@]}" "$real" -f "$fix/nix-packages.nix" \
       --argstr mkdir "$(command -v mkdir)" -i
     CARD_SECONDS=$card_seconds
     if [ "$(cat "$T/rc")" != 0 ]; then
       record nix-env "could not install the fixture profile, $(status_why "$(cat "$T/rc")"):" \
-        "$(head -c 500 "$T/err")$(head -c 500 "$T/out")$(cat "$T$nix"/log/*/*/* 2>/dev/null |
+        "$(head -c 500 "$T/err")$(head -c 500 "$T/out")$(bzcat "$T$nix"/log/*/*/* 2>/dev/null |
           head -c 500)"
     else
       PKGS="2 (nix)"

@@ -106,7 +106,9 @@ case $program in
       run_card "${nixenv[@]}" "$real" -f "$fix/nix-packages.nix" \
         --argstr mkdir "$(command -v mkdir)" -i
       [ "$(cat "$T/rc")" != 0 ] || break
-      grep -q 'failed due to signal 9 (Killed)$' "$T/err" || break
+      # "failed due to signal 9 (Killed)" in Nix 2.8, "Reason: builder failed due to
+      # signal 9 (Killed)." in later ones.
+      grep -q 'failed due to signal 9 (Killed)' "$T/err" || break
       echo "note: nix-env's build of the fixture profile, try $try of 3: $(grep -m 1 Killed "$T/err")"
     done
     CARD_SECONDS=$card_seconds

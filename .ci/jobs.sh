@@ -1,0 +1,116 @@
+# shellcheck shell=bash
+# Jobs side by side, and the one way a CI script cleans up, for the CI scripts, which source
+# this file.
+#
+#   on_exit FUNCTION          on every way out of the script from here on: the processes it
+#                             started that still run, and all theirs, are killed and waited
+#                             for, and then FUNCTION runs; if FUNCTION fails, so does the
+#                             script. A script that fails then ends with the "FAIL:" lines
+#                             of every job that failed, again, under "== what failed",
+#                             where a long log's end is read first. INT, TERM and HUP exit
+#                             130, 143 and 129.
+#   jobs_each LOGS COMMAND... -- ITEM...
+#                             runs COMMAND... ITEM for every ITEM at once, each one's output
+#                             in LOGS/ITEM.log; then, in ITEM's order, waits for each one and
+#                             prints its log. Fails if one of them does; one that failed and
+#                             printed no "FAIL:" line gets one, which names its last line.
+#                             Called where its status is tested (a || after it), it runs
+#                             COMMAND with errexit off, as bash does for all below such a
+#                             call: a COMMAND that relies on errexit is called bare.
+#
+# SIGKILL, since root_enter's unshare ignores SIGTERM and SIGINT while it waits; what it
+# runs goes with its namespace.
+
+JOBS_FAILED=
+JOBS_ON_EXIT=
+
+on_exit() {
+  JOBS_ON_EXIT=$1
+  JOBS_FAILED=$(mktemp)
+  trap jobs_exit EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
+}
+
+# shellcheck disable=SC2317 # called by the trap
+jobs_exit() {
+  local status=$?
+  trap - EXIT INT TERM HUP
+  # bash says "Killed" of each job it reaps, which is what was asked.
+  jobs_kill_below "$$" 2>/dev/null
+  "$JOBS_ON_EXIT" || [ "$status" != 0 ] || status=1
+  if [ "$status" != 0 ] && [ -s "$JOBS_FAILED" ]; then
+    echo "== what failed"
+    awk '!seen[$0]++' "$JOBS_FAILED"
+  fi
+  rm -f "$JOBS_FAILED"
+  exit "$status"
+}
+
+# jobs_kill_below PID: kills every process below PID, the shell that asks excepted, until
+# none is left, and waits for the shell's own.
+jobs_kill_below() {
+  local try
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    jobs_below "$1"
+    [ "${#JOBS_BELOW[@]}" != 0 ] || break
+    kill -KILL "${JOBS_BELOW[@]}" 2>/dev/null || true
+    [ "$try" = 1 ] || sleep 0.1
+  done
+  wait 2>/dev/null || true
+}
+
+# jobs_below PID: sets JOBS_BELOW to every living process below PID but this shell, read
+# from /proc by parent, in this shell, as a subshell would be one of them.
+jobs_below() {
+  local -A children=()
+  local stat line pid ppid state queue next child
+  JOBS_BELOW=()
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    pid=${stat#/proc/} pid=${pid%/stat}
+    # The fields after the command's name, which may hold spaces and parentheses.
+    line=${line##*) }
+    state=${line%% *} line=${line#* } ppid=${line%% *}
+    [ "$state" = Z ] || children[$ppid]+=" $pid"
+  done
+  queue=("$1")
+  while [ "${#queue[@]}" != 0 ]; do
+    next=()
+    for pid in "${queue[@]}"; do
+      for child in ${children[$pid]:-}; do
+        [ "$child" = "$BASHPID" ] && continue
+        JOBS_BELOW+=("$child")
+        next+=("$child")
+      done
+    done
+    queue=("${next[@]}")
+  done
+}
+
+jobs_each() {
+  local logs=$1 job=() item pids=() i=0 status failed=0
+  shift
+  while [ "$1" != -- ]; do job+=("$1"); shift; done
+  shift
+  mkdir -p "$logs"
+  for item; do
+    "${job[@]}" "$item" >"$logs/$item.log" 2>&1 &
+    pids+=("$!")
+  done
+  for item; do
+    status=0
+    wait "${pids[$i]}" || status=$?
+    i=$((i + 1))
+    if [ "$status" != 0 ] && ! grep -q '^FAIL:' "$logs/$item.log"; then
+      echo "FAIL: $item: ${job[0]} stopped with status $status after:" \
+        "$(tail -n 1 "$logs/$item.log")" >>"$logs/$item.log"
+    fi
+    cat "$logs/$item.log"
+    [ "$status" != 0 ] || continue
+    failed=1
+    [ -z "$JOBS_FAILED" ] || grep '^FAIL:' "$logs/$item.log" >>"$JOBS_FAILED"
+  done
+  return "$failed"
+}

@@ -100,18 +100,17 @@ case $program in
     # The install builds the profile and takes longer than a card: on a busy machine,
     # several seconds. It is the fixture, not what is under test, and on a busy machine
     # nix-env now and then reports a builder of it ended by SIGKILL, whatever the builder:
-    # it is tried up to three times.
-    card_seconds=$CARD_SECONDS CARD_SECONDS=$((30 * TIME_SCALE))
+    # it is tried up to three times. The time given holds for these runs alone: bash keeps
+    # an assignment before a function's name for that call.
     for try in 1 2 3; do
-      run_card "${nixenv[@]}" "$real" -f "$fix/nix-packages.nix" \
-        --argstr mkdir "$(command -v mkdir)" -i
+      CARD_SECONDS=$((30 * TIME_SCALE)) run_card "${nixenv[@]}" "$real" \
+        -f "$fix/nix-packages.nix" --argstr mkdir "$(command -v mkdir)" -i
       [ "$(cat "$T/rc")" != 0 ] || break
       # "failed due to signal 9 (Killed)" in Nix 2.8, "Reason: builder failed due to
       # signal 9 (Killed)." in later ones.
       grep -q 'failed due to signal 9 (Killed)' "$T/err" || break
       echo "note: nix-env's build of the fixture profile, try $try of 3: $(grep -m 1 Killed "$T/err")"
     done
-    CARD_SECONDS=$card_seconds
     if [ "$(cat "$T/rc")" != 0 ]; then
       record nix-env "could not install the fixture profile, $(status_why "$(cat "$T/rc")"):
 $(head -c 700 "$T/err")$(head -c 300 "$T/out")"

@@ -98,19 +98,11 @@ case $program in
     nixenv=("$ENV" -i PATH="$PATHV" HOME="$T/home" NIX_STORE_DIR="$nix/store"
       NIX_STATE_DIR="$nix/var" NIX_LOG_DIR="$nix/log" NIX_CONF_DIR="$nix")
     # The install builds the profile and takes longer than a card: on a busy machine,
-    # several seconds. It is the fixture, not what is under test, and on a busy machine
-    # nix-env now and then reports a builder of it ended by SIGKILL, whatever the builder:
-    # it is tried up to three times. The time given holds for these runs alone: bash keeps
-    # an assignment before a function's name for that call.
-    for try in 1 2 3; do
-      CARD_SECONDS=$((30 * TIME_SCALE)) run_card "${nixenv[@]}" "$real" \
-        -f "$fix/nix-packages.nix" --argstr mkdir "$(command -v mkdir)" -i
-      [ "$(cat "$T/rc")" != 0 ] || break
-      # "failed due to signal 9 (Killed)" in Nix 2.8, "Reason: builder failed due to
-      # signal 9 (Killed)." in later ones.
-      grep -q 'failed due to signal 9 (Killed)' "$T/err" || break
-      echo "note: nix-env's build of the fixture profile, try $try of 3: $(grep -m 1 Killed "$T/err")"
-    done
+    # several seconds. The time given holds for this run alone: bash keeps an assignment
+    # before a function's name for that call.
+    CARD_SECONDS=$((30 * TIME_SCALE)) run_card "${nixenv[@]}" "$real" \
+      -f "$fix/nix-packages.nix" --argstr sh "$(command -v sh)" \
+      --argstr mkdir "$(command -v mkdir)" --argstr sleep "$(command -v sleep)" -i
     if [ "$(cat "$T/rc")" != 0 ]; then
       record nix-env "could not install the fixture profile, $(status_why "$(cat "$T/rc")"):
 $(head -c 700 "$T/err")$(head -c 300 "$T/out")"

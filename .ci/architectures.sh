@@ -38,8 +38,8 @@ architecture_field() {
     CONSOLE MACHINE) i
   for i in "${!fields[@]}"; do [ "${fields[$i]}" != "$2" ] || break; done
   [ "${fields[$i]}" = "$2" ] || { echo "FAIL: no field $2 in .ci/architectures.sh" >&2; return 1; }
-  awk -v arch="$1" -v n=$((i + 1)) '
-    $1 == arch { if (n < 11) print $n; else { for (f = 1; f < 11; f++) sub(/^[^ ]+ +/, ""); print }; found = 1 }
+  awk -v arch="$1" -v n=$((i + 1)) -v last=${#fields[@]} '
+    $1 == arch { if (n < last) print $n; else { for (f = 1; f < last; f++) sub(/^[^ ]+ +/, ""); print }; found = 1 }
     END { exit !found }' <<<"$ARCHITECTURE_TABLE" ||
     { echo "FAIL: .ci/architectures.sh holds no architecture $1" >&2; return 1; }
 }

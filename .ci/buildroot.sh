@@ -37,11 +37,10 @@
 # Why the machine stays as it was, however a caller ends: nothing is mounted in the
 # machine's own mount namespace. mmdebstrap works in a mount namespace of its own, and every
 # root_enter in a mount and PID namespace of its own, whose mounts go when its last process
-# does. Its processes all die
-# when root_enter's unshare is killed (SIGKILL: unshare ignores SIGTERM and SIGINT while it
-# waits) or when a signal reaches the process group, as a cancelled job or ^C sends it. So
-# root_destroy meets plain files only, and a root may be deleted while something still
-# runs in it.
+# does. Its processes all die when root_enter's unshare is killed (SIGKILL: unshare ignores
+# SIGTERM and SIGINT while it waits) or when a signal reaches the process group, as a
+# cancelled job or ^C sends it. So root_destroy meets plain files only, and a root may be
+# deleted while something still runs in it.
 
 . .ci/releases.sh
 . .ci/install.sh

@@ -18,8 +18,8 @@
 #                             COMMAND with errexit off, as bash does for all below such a
 #                             call: a COMMAND that relies on errexit is called bare.
 #
-# SIGKILL, since root_enter's unshare ignores SIGTERM and SIGINT while it waits; what it
-# runs goes with its namespace.
+# on_exit kills with SIGKILL, since root_enter's unshare ignores SIGTERM and SIGINT while it
+# waits; what runs in its namespace goes with it.
 
 JOBS_FAILED=
 JOBS_ON_EXIT=

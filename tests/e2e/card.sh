@@ -4,7 +4,6 @@
 # missing files. usage: card.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
-find_namespace
 
 # The stubs run in the card's order: the package count, the kernel, the host, the gpu.
 ran_in_order() { [ "$(calls | cut -d" " -f1 | tr "\n" " ")" = "dpkg uname uname whoami lspci " ]; }
@@ -137,8 +136,6 @@ for fifo in 'art|open|cwd/ascii/debian.txt|fifo art\n' \
   f=$T/$f
   rm "$f" && mkfifo "$f"
   case $name in art) printf "$text" >"$T/logo" ;; *) CPU="Fifo CPU" ;; esac
-  # The path the card opens, seen from inside the namespace.
-  [ "$name" = art ] || f=/proc/cpuinfo
   run_card "$SH" -c "$late_writer" "$HOSTCARD" "$f" "$SLEEP" "$text" "$stdin"
   check "${name}_is_a_fifo_with_a_late_writer_stdin_$stdin"
 done

@@ -8,7 +8,6 @@
 HOSTCARD=$(realpath "$1")
 SHIM=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
-find_namespace
 
 new_case
 line='Error closing file: Input/output error'

@@ -4,7 +4,6 @@
 # usage: commands.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
-find_namespace
 
 # The commands run in a fixed order, uname -n before whoami.
 in_order() { [ "$(calls)" = "dpkg -l
@@ -85,8 +84,8 @@ case "$1" in -r) echo 6.1.0-test ;; -n) echo testhost ;; *) exit 2 ;; esac'
     closed) run_card "$SH" -c 'exec "$0" <&-' "$HOSTCARD" ;;
     stderr_closed) run_card "$SH" -c 'exec "$0" 2>&-' "$HOSTCARD" ;;
     no_dev_null)
-      run_card "$SH" -c '"$1" -t tmpfs -o size=64k,mode=755 none /dev && exec "$0"' \
-        "$HOSTCARD" "$MOUNT"
+      rm "$T/dev/null"
+      run_card
       ;;
   esac
   check "$name"

@@ -6,7 +6,6 @@
 # usage: faults.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
-find_namespace
 
 # quiet_exit NAME: the last run ran all five commands, ended with status 0 and wrote
 # nothing on standard error.

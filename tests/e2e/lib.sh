@@ -1,10 +1,13 @@
 # shellcheck shell=bash
-# Shared by the end-to-end scripts: a private mount namespace per run, fixtures laid
-# over /etc and over the files the tool reads in /proc, stub commands on PATH, and the
-# card compared byte for byte.
-# Sourced with HOSTCARD set to the binary under test. A case that cannot run here is
-# counted as skipped, and the script then exits 77, which ctest shows as Skipped; with
-# HOSTCARD_REQUIRE_ALL set to anything but the empty string, a skip fails the run instead.
+# Shared by the end-to-end scripts: fixtures in place of the files the card reads at fixed
+# paths, through the shim that every run preloads (fixtures.c), stub commands on PATH, and
+# the card compared byte for byte. Nothing is mounted and no namespace is made, so the
+# scripts run as any user, in a chroot or a container alike.
+# Sourced with HOSTCARD set to the binary under test, HOSTCARD_FIXTURE_SHIM (from ctest's
+# environment) to the built fixture shim, and SHIM, where a script has one, to a further
+# shim for preload. A case that cannot run here is counted as skipped, and the script then
+# exits 77, which ctest shows as Skipped; with HOSTCARD_REQUIRE_ALL set to anything but the
+# empty string, a skip fails the run instead.
 # Each run of the card is given CARD_SECONDS, so that a hang fails its own case in seconds;
 # the work folder goes when the script ends, on SIGHUP, SIGINT or SIGTERM too.
 set -u
@@ -12,8 +15,7 @@ set -u
 # Every tool is found through PATH, as a packaging sandbox (Nix, Arch) has them at no fixed
 # place; those that run where PATH is only a case's bin/ are looked up here, beforehand.
 # shellcheck disable=SC2034 # used by the scripts that source this one
-SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep) \
-  MOUNT=$(command -v mount)
+SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep)
 
 ESC=$'\e'
 SEPARATOR=---------------------------
@@ -26,44 +28,6 @@ KERNEL_FAILS="Error getting kernel, how did we get there?" \
 passed=0
 failed=0
 skipped=0
-unset EMULATED_CPU
-
-# Root gets a plain mount namespace; anyone else needs a user namespace to mount.
-find_namespace() {
-  NS=()
-  local try
-  for try in "unshare -m" "unshare -r -m"; do
-    if [ "$try" = "unshare -m" ] && [ "$(id -u)" != 0 ]; then
-      continue
-    fi
-    # The work folder, as a container's /etc may hold mounts of its own (hosts,
-    # resolv.conf), and a bind of a tree with such mounts under it is refused there.
-    # shellcheck disable=SC2086 # the words are the command
-    if $try "$SH" -c 'mount --bind "$1" "$1"' _ "$WORK" 2>/dev/null; then
-      read -r -a NS <<<"$try"
-      [ -z "${HOSTCARD_EMULATED:-}" ] || probe_emulated_cpuinfo
-      return 0
-    fi
-  done
-  skip "no private mount namespace here (unshare -m as root, unshare -r -m otherwise)"
-  finish
-}
-
-# Some emulators (qemu-user 8 and later, for arm, riscv64 and s390x among others) answer a
-# foreign program's open of /proc/cpuinfo with a text of their own, which no fixture can
-# replace. There the cpu row is taken as one run with a fixture shows it, and said so;
-# every other row is checked as anywhere else.
-probe_emulated_cpuinfo() {
-  new_case
-  printf 'model name\t: fixture CPU\n' >"$T/proc/cpuinfo"
-  run_card
-  local row
-  row=$(sed -n "s/^> ${ESC}\[1;32mcpu${ESC}\[0m: //p" "$T/out")
-  if [ "$row" != "fixture CPU" ]; then
-    EMULATED_CPU=$row
-    echo "note: the emulator answers /proc/cpuinfo itself; the cpu row is taken as '$row'"
-  fi
-}
 
 # How long one run of the card may take, in seconds: a run natively takes well under one,
 # so a few tell a hang from a busy machine. HOSTCARD_TIME_SCALE, a whole number that cmake
@@ -73,6 +37,7 @@ TIME_SCALE=${HOSTCARD_TIME_SCALE:-1}
 CARD_SECONDS=$((5 * TIME_SCALE))
 
 WORK=$(mktemp -d)
+SCRATCH=()
 RUNNING=
 # Ends a run of the card still going, then removes the work folder, so that no run goes on
 # in it. Left to itself, bash on SIGHUP or SIGTERM runs its EXIT trap and leaves the run
@@ -85,13 +50,24 @@ end_script() {
     kill -TERM "$RUNNING" 2>/dev/null
     wait "$RUNNING"
   fi
-  chmod -R u+w "$WORK" 2>/dev/null
-  rm -rf "$WORK"
+  chmod -R u+w "$WORK" "${SCRATCH[@]}" 2>/dev/null
+  rm -rf "$WORK" "${SCRATCH[@]}"
 }
+# scratch: a further folder, at the end of SCRATCH, that goes with the work folder; in /tmp,
+# for data whose path may not hold the blanks that TMPDIR's may.
+scratch() { SCRATCH+=("$(mktemp -d /tmp/hostcard-e2e.XXXXXX)"); }
 trap end_script EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
+
+# The shims, for every case to preload.
+if [ ! -f "${HOSTCARD_FIXTURE_SHIM:-}" ]; then
+  echo "FAIL: HOSTCARD_FIXTURE_SHIM names no file; ctest sets it to the fixture shim it built"
+  exit 1
+fi
+cp "$HOSTCARD_FIXTURE_SHIM" "$WORK/fixtures.so"
+[ -z "${SHIM:-}" ] || cp "$SHIM" "$WORK/${SHIM##*/}"
 
 # The stubs run from the work folder: where they cannot be executed, every case would fail
 # with rows that do not say why.
@@ -107,14 +83,18 @@ fi
 sq() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 
 # A fresh case in $T: a Debian machine with art, whose commands all answer.
-# etc/ is laid over /etc, proc/meminfo and proc/cpuinfo over theirs (one that is absent
-# stands for a file that cannot be opened), bin/ is the whole PATH, cwd/ the working
-# directory. MOUNTS holds further SOURCE TARGET pairs of data, bound read-only.
+# etc/os-release, proc/meminfo, proc/cpuinfo and dev/null are what the card opens at those
+# paths (one that is absent stands for a file that cannot be opened), bin/ is the whole
+# PATH, cwd/ the working directory. unchanged DIR... lists data that no run may change.
 new_case() {
   T=$(mktemp -d "$WORK/case.XXXXXX")
-  MOUNTS=()
-  mkdir -p "$T/etc" "$T/proc" "$T/bin" "$T/cwd/ascii"
-  cp /etc/ld.so.cache "$T/etc/" 2>/dev/null || true
+  UNCHANGED=()
+  mkdir -p "$T/etc" "$T/proc" "$T/dev" "$T/bin" "$T/cwd/ascii"
+  ln -s /dev/null "$T/dev/null"
+  # The shims are preloaded by a path relative to cwd/, as LD_PRELOAD splits its list at
+  # the blanks and colons that the work folder's path may hold.
+  ln -s "$WORK"/*.so "$T/"
+  case_env
   printf 'MemTotal:       16318480 kB\nMemFree:         1000000 kB\nMemAvailable:    9876543 kB\n' \
     >"$T/proc/meminfo"
   printf 'processor\t: 0\nmodel name\t: Test CPU @ 3.00GHz\n\nprocessor\t: 1\nmodel name\t: Other CPU\n' \
@@ -201,57 +181,58 @@ stub() {
   chmod +x "$T/bin/$1"
 }
 
-# Runs the card in the namespace: run_card [COMMAND...], by default the binary alone, the
-# one place where it is started; a COMMAND runs it as its own last step. Standard input is
-# the caller's. Leaves $T/out, $T/err and $T/rc; a case that could not be set up exits 125,
-# with what failed in $T/setup; a run still going after CARD_SECONDS is
-# sent SIGTERM (status 124), and SIGKILL 2 s later if it blocks that (status 137). timeout
-# signals the card's whole process group, the commands it runs among them. It runs in the
-# background, waited for (see end_script), with standard input handed on explicitly, since
-# bash gives a background command the null device.
+# unchanged DIR...: each DIR must be as it is now after every later run of the case (a
+# database that a real program may only read).
+unchanged() {
+  local dir
+  for dir; do
+    UNCHANGED+=("$dir" "$(tree_sum "$dir")")
+  done
+}
+# A sum of DIR's names, modes, times and contents.
+tree_sum() { tar -C "$1" -cf - . | cksum; }
+
+# The environment that puts the case's fixtures before the card: the fixture shim preloaded
+# ahead of whatever the caller's LD_PRELOAD holds, into every program of the case. Under
+# qemu-user into the emulated program alone, as the emulator and the wrapper that starts it
+# are programs of this machine, which cannot load the shim; there it leaves the card's
+# children without it. PRELOAD is the list that preload adds to; new_case sets both.
+case_env() {
+  if [ -z "${HOSTCARD_EMULATED:-}" ]; then
+    PRELOAD="../fixtures.so${LD_PRELOAD:+ $LD_PRELOAD}"
+    CASE_ENV=(FIXTURE_ROOT="$T" LD_PRELOAD="$PRELOAD")
+  else
+    PRELOAD=../fixtures.so
+    CASE_ENV=(FIXTURE_ROOT="$T" QEMU_SET_ENV="LD_PRELOAD=$PRELOAD,FIXTURE_CARD_ONLY=1")
+  fi
+}
+
+# Runs the card: run_card [COMMAND...], by default the binary alone, the one place where it
+# is started; a COMMAND runs it as its own last step. Standard input is the caller's. Leaves
+# $T/out, $T/err and $T/rc; a case that could not be set up exits 125, with what failed in
+# $T/setup; a run still going after CARD_SECONDS is sent SIGTERM (status 124), and SIGKILL
+# 2 s later if it blocks that (status 137). timeout signals the card's whole process group,
+# the commands it runs among them. It runs in the background, waited for (see end_script),
+# with standard input handed on explicitly, since bash gives a background command the null
+# device.
 run_card() {
   [ $# -gt 0 ] || set -- "$HOSTCARD"
-  timeout -k 2 "$CARD_SECONDS" "${NS[@]}" "$SH" -c '
-    T=$1; PATHV=$2; shift 2
-    exec 2>"$T/setup"
-    # The rest of /proc stays real, for the sanitizers; the stubs also find it at
-    # $T/realproc. Recursively: in a user namespace the mounts under /proc (binfmt_misc
-    # on a systemd machine) are locked to it, and a bind without them is refused.
-    mkdir -p "$T/realproc" && mount --rbind /proc "$T/realproc" &&
-      mount --bind "$T/etc" /etc || exit 125
-    for f in meminfo cpuinfo; do
-      src=$T/proc/$f
-      if [ ! -e "$src" ]; then
-        # open() fails on a socket, as it would on a missing file.
-        src=$T/proc/.$f.socket
-        perl -MSocket -e "socket(S, AF_UNIX, SOCK_STREAM, 0) && bind(S, pack_sockaddr_un(\$ARGV[0])) or exit 1" "$src"
-      fi
-      mount --bind "$src" "/proc/$f" || exit 125
-    done
-    # nosuid, nodev and noexec too: in a user namespace a bind of a mount that has them
-    # (a tmpfs /tmp) may not drop them, and mount 2.38 asks to in its read-only remount.
-    while [ "$1" != -- ]; do
-      mount --bind -o ro,nosuid,nodev,noexec "$1" "$2" || exit 125
-      shift 2
-    done
-    shift
-    cd "$T/cwd" || exit 125
-    PATH=$PATHV exec "$@" >"$T/out" 2>"$T/err"
-  ' _ "$T" "$PATHV" "${MOUNTS[@]}" -- "$@" <&0 &
+  (cd "$T/cwd" 2>"$T/setup" || exit 125
+    exec timeout -k 2 "$CARD_SECONDS" "$ENV" "${CASE_ENV[@]}" PATH="$PATHV" "$@" \
+      >"$T/out" 2>"$T/err") <&0 &
   RUNNING=$!
   local rc=0
   wait "$RUNNING" || rc=$?
   RUNNING=
   echo "$rc" >"$T/rc"
 }
-
 # Why a run that ended with status RC failed, naming the ends that run_card puts to a hang.
 status_why() {
   case $1 in
     124) echo "still running after $CARD_SECONDS s, and ended by SIGTERM: a hang, or a" \
       "machine too slow for the limit (configure with -DHOSTCARD_TEST_TIME_SCALE=N for N" \
       "times as long)" ;;
-    125) echo "the case could not be set up in its namespace: $(head -c 300 "$T/setup")" ;;
+    125) echo "the case could not be set up: $(head -c 300 "$T/setup")" ;;
     137) echo "killed by SIGKILL (run_card sends it 2 s after an ignored SIGTERM)" ;;
     *) echo "exit status $1" ;;
   esac
@@ -267,7 +248,7 @@ expected_card() {
   for label in distro packages kernel hostname memory cpu gpu; do
     case $label in
       distro) value=$DIST ;; packages) value=$PKGS ;; kernel) value=$KERNEL ;;
-      hostname) value=$HOST ;; memory) value=$MEM ;; cpu) value=${EMULATED_CPU-$CPU} ;;
+      hostname) value=$HOST ;; memory) value=$MEM ;; cpu) value=$CPU ;;
       gpu) value=$GPU ;;
     esac
     printf '> %s[1;32m%s%s[0m: %s\n' "$ESC" "$label" "$ESC" "$value"
@@ -297,7 +278,14 @@ judge() {
     why="standard error: $(head -c 200 "$err")"
   elif ! cmp -s "$want" "$out"; then
     why="output differs:"$'\n'$(diff <(cat -v "$want") <(cat -v "$out") | cut -c 1-300 | head -n 40)
+    grep -qx hostcard "$T/loaded" 2>/dev/null ||
+      why+=$'\n'"hostcard never loaded the fixture shim, so it read this machine's own files"
   fi
+  local i
+  for ((i = 0; i < ${#UNCHANGED[@]}; i += 2)); do
+    [ -n "$why" ] || [ "$(tree_sum "${UNCHANGED[i]}")" = "${UNCHANGED[i + 1]}" ] ||
+      why="a run changed ${UNCHANGED[i]}"
+  done
   while [ -z "$why" ] && [ $# -gt 0 ]; do
     "$1" || why="failed: $1"
     shift
@@ -313,17 +301,14 @@ check() {
   judge "$name" "$T/want" "$T/out" "$T/err" "$(cat "$T/rc")" "$@"
 }
 
-# preload SHIM: the assignment that preloads SHIM into the binary under test, from the
-# case's /etc as the binary sees it: LD_PRELOAD splits its list at spaces and colons,
-# which the checkout's path may hold. Under qemu-user it is the emulated program's alone:
-# the emulator and the wrapper that starts it are programs of this machine, which cannot
-# load the shim.
+# preload SHIM: the assignment that preloads SHIM, a shim of $WORK, into the binary under
+# test as well as the fixture shim, for an env that starts the card. SHIM takes itself out
+# of LD_PRELOAD as it loads, so that the card's children do not load it.
 preload() {
-  cp "$1" "$T/etc/preloaded.so"
   if [ -z "${HOSTCARD_EMULATED:-}" ]; then
-    echo LD_PRELOAD=/etc/preloaded.so
+    echo "LD_PRELOAD=../${1##*/} $PRELOAD"
   else
-    echo QEMU_SET_ENV=LD_PRELOAD=/etc/preloaded.so
+    echo "QEMU_SET_ENV=LD_PRELOAD=../${1##*/} $PRELOAD,FIXTURE_CARD_ONLY=1"
   fi
 }
 

@@ -16,19 +16,16 @@ if ! real=$(command -v "$program"); then
   skip "$program is not installed"
   finish
 fi
-find_namespace
 
 # real_case FAMILY DIST: a case on the fixed test machine, its distribution DIST of FAMILY,
 # its release file real/os-release-FAMILY, without art, and with the real programs on PATH
-# after the stubs. The stub for the program under test is taken away.
+# after the stubs. The stub for the program under test is taken away; where the program is
+# pointed at the case's data by an option, a stub of that name runs it so.
 real_case() {
   new_case
   rm -r "$T/cwd/ascii"
   family "$1" "$2"
   cp "$fix/os-release-$1" "$T/etc/os-release"
-  # The user database, for programs that look up who runs them.
-  cp /etc/passwd /etc/group "$T/etc/"
-  cp /etc/nsswitch.conf "$T/etc/" 2>/dev/null || true
   cp "$fix/meminfo" "$T/proc/meminfo"
   cp "$fix/cpuinfo" "$T/proc/cpuinfo"
   stub uname 'case "$1" in -r) echo 6.1.0-42-amd64 ;; -n) echo testbox ;; *) exit 1 ;; esac'
@@ -43,31 +40,26 @@ real_case() {
   GPU='Intel HD Graphics 620'
   rm "$T/bin/$program"
   PATHV=$T/bin:$PATH
-  # A real nix-env writing to the host's /nix would mean that its redirection stopped
-  # working: that fails loudly instead of touching the system.
-  if [ -d /nix ]; then
-    mkdir "$T/no-nix"
-    MOUNTS+=("$T/no-nix" /nix)
-  fi
 }
 
 case $program in
   dpkg)
     # The status file holds ii, hi (held), rc (config files left) and iHR (half-installed)
     # entries; only the three ii lines count. The rc package's name contains "ii", so an
-    # unanchored grep would say 4. Read-only, as dpkg -l must not write.
+    # unanchored grep would say 4. Left as it was, as dpkg -l must not write.
     real_case debian 'Debian GNU/Linux 12 (bookworm)'
     mkdir -p "$T/dpkg/updates"
     cp "$fix/dpkg-status" "$T/dpkg/status"
-    MOUNTS+=("$T/dpkg" /var/lib/dpkg)
+    stub dpkg "exec $(sq "$real") --admindir=$(sq "$T/dpkg")"' "$@"'
+    unchanged "$T/dpkg"
     PKGS="3 (apt)"
     run_card
     check dpkg
     ;;
   pacman)
     # A local database of four packages, one with a dash in its name, named by the
-    # case's own pacman.conf, and read-only. One was installed as a dependency of another,
-    # not asked for by name, and counts all the same.
+    # case's own pacman.conf, and left as it was. One was installed as a dependency of
+    # another, not asked for by name, and counts all the same.
     real_case arch 'Arch Linux'
     mkdir -p "$T/pacman/local"
     echo 9 >"$T/pacman/local/ALPM_DB_VERSION"
@@ -77,8 +69,9 @@ case $program in
         >"$T/pacman/local/${p%/*}-${p#*/}/desc"
     done
     printf '%%REASON%%\n1\n\n' >>"$T/pacman/local/libxfont2-2.0.6-1/desc"
-    printf '[options]\nDBPath = %s/pacman/\nArchitecture = auto\n' "$T" >"$T/etc/pacman.conf"
-    MOUNTS+=("$T/pacman" "$T/pacman")
+    printf '[options]\nDBPath = %s/pacman/\nArchitecture = auto\n' "$T" >"$T/pacman.conf"
+    stub pacman "exec $(sq "$real") --config $(sq "$T/pacman.conf")"' "$@"'
+    unchanged "$T/pacman"
     PKGS="4 (pacman)"
     run_card
     check pacman
@@ -88,14 +81,14 @@ case $program in
     # the real nix-env first. Zero would prove nothing, since "nix-env: not found" also
     # counts as 0 lines.
     real_case nixos 'NixOS 24.05 (Uakari)'
-    # In the case's /etc, where the card's namespace shows it as /etc/nix-case whatever
-    # the work folder's path: Nix fails to build a profile in a store whose path has a
-    # space.
-    nix=/etc/nix-case
-    mkdir "$T$nix" "$T/home"
+    # Nix fails to build a profile in a store whose path has a space: where the work
+    # folder's has one, the store goes to a folder of its own.
+    nix=$T/nix
+    case $nix in *[[:space:]]*) scratch && nix=${SCRATCH[-1]} ;; esac
+    mkdir -p "$nix" "$T/home"
     # Local builds as the current user, never a substituter.
-    printf 'build-users-group =\nsubstituters =\nsandbox = false\n' >"$T$nix/nix.conf"
-    nixenv=("$ENV" -i PATH="$PATHV" HOME="$T/home" NIX_STORE_DIR="$nix/store"
+    printf 'build-users-group =\nsubstituters =\nsandbox = false\n' >"$nix/nix.conf"
+    nixenv=("$ENV" -i "${CASE_ENV[@]}" PATH="$PATHV" HOME="$T/home" NIX_STORE_DIR="$nix/store"
       NIX_STATE_DIR="$nix/var" NIX_LOG_DIR="$nix/log" NIX_CONF_DIR="$nix")
     # The install builds the profile and takes longer than a card: on a busy machine,
     # several seconds. The time given holds for this run alone: bash keeps an assignment

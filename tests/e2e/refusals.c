@@ -8,8 +8,8 @@
 //              first output of a command has been read into its room before a poll fails.
 // Each refusal, and the shim's loading, adds a line to the file named by REFUSALS_LOG, so
 // that the script can tell a refusal that the card lived with from one never made.
-#define _GNU_SOURCE
-#include <dlfcn.h>
+#include "unpreload.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -141,5 +141,5 @@ __attribute__((constructor)) static void loaded(void) {
     char line[256];
     (void)snprintf(line, sizeof line, "loaded %s", program_invocation_short_name);
     note(line);
-    unsetenv("LD_PRELOAD");
+    unpreload();
 }

@@ -8,7 +8,6 @@
 HOSTCARD=$(realpath "$1")
 SHIM=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
-find_namespace
 
 refusal_noted() { grep -qx "$note" "$T/refusals"; }
 # (REFUSE, the line that the shim notes for each refusal)

@@ -8,7 +8,6 @@
 # usage: too_large.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
-find_namespace
 CARD_SECONDS=$((20 * TIME_SCALE))
 
 # Whether the binary starts and ends under $limit. With PATH empty it runs no command, so

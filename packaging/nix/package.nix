@@ -6,7 +6,6 @@
   cmake,
   gtest,
   perl,
-  util-linux,
 }:
 
 stdenv.mkDerivation (finalAttrs: {
@@ -30,13 +29,8 @@ stdenv.mkDerivation (finalAttrs: {
 
   nativeBuildInputs = [ cmake ];
   buildInputs = [ gtest ];
-  # The end-to-end tests mount fixtures in a user namespace (unshare, mount) and drive
-  # some cases through perl; where the build sandbox allows no user namespace they show
-  # as skipped.
-  nativeCheckInputs = [
-    perl
-    util-linux
-  ];
+  # The end-to-end tests drive some cases through perl.
+  nativeCheckInputs = [ perl ];
 
   # nixpkgs links every C++ program against the shared runtime; a copy linked in would
   # miss its updates. The sources' format is the developers' check, not the package's.

@@ -92,7 +92,6 @@ let
         cmake = "cmake";
         gtest = "gtest";
         perl = "perl";
-        util-linux = "util-linux";
       }
       // overrides
     );

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Runs COMMAND where the kernel refuses what a host may refuse, with EPERM, for it and for
 everything it starts:
-  refuse mounts -- COMMAND...      every call that mounts, as Ubuntu's AppArmor does inside
-                                   an unprivileged user namespace
-  refuse namespaces -- COMMAND...  every call that makes or enters a namespace, and every
-                                   mount, as a container runtime's default seccomp profile
-                                   does for a process without capabilities
+  refuse.py mounts -- COMMAND...
+      every call that mounts, as Ubuntu's AppArmor does inside an unprivileged user namespace
+  refuse.py namespaces -- COMMAND...
+      every call that makes or enters a namespace, and every mount, as a container runtime's
+      default seccomp profile does for a process without capabilities
 """
 import os
 import sys

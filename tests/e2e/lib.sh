@@ -196,14 +196,17 @@ tree_sum() { tar -C "$1" -cf - . | cksum; }
 # ahead of whatever the caller's LD_PRELOAD holds, into every program of the case. Under
 # qemu-user into the emulated program alone, as the emulator and the wrapper that starts it
 # are programs of this machine, which cannot load the shim; there it leaves the card's
-# children without it. PRELOAD is the list that preload adds to; new_case sets both.
+# children without it. PRELOAD is the list that preload adds to; new_case sets both. A
+# sanitizer runtime linked as a shared library (gcc's ASan) refuses to run behind a
+# preloaded library unless told that the order is meant.
 case_env() {
+  CASE_ENV=(FIXTURE_ROOT="$T" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
   if [ -z "${HOSTCARD_EMULATED:-}" ]; then
     PRELOAD="../fixtures.so${LD_PRELOAD:+ $LD_PRELOAD}"
-    CASE_ENV=(FIXTURE_ROOT="$T" LD_PRELOAD="$PRELOAD")
+    CASE_ENV+=(LD_PRELOAD="$PRELOAD")
   else
     PRELOAD=../fixtures.so
-    CASE_ENV=(FIXTURE_ROOT="$T" QEMU_SET_ENV="LD_PRELOAD=$PRELOAD,FIXTURE_CARD_ONLY=1")
+    CASE_ENV+=(QEMU_SET_ENV="LD_PRELOAD=$PRELOAD,FIXTURE_CARD_ONLY=1")
   fi
 }
 

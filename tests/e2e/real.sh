@@ -88,6 +88,9 @@ case $program in
     mkdir -p "$nix" "$T/home"
     # Local builds as the current user, never a substituter.
     printf 'build-users-group =\nsubstituters =\nsandbox = false\n' >"$nix/nix.conf"
+    # A real nix-env writing to this machine's profiles would mean that its redirection
+    # stopped working: that fails the case.
+    [ ! -d /nix/var/nix/profiles ] || unchanged /nix/var/nix/profiles
     nixenv=("$ENV" -i "${CASE_ENV[@]}" PATH="$PATHV" HOME="$T/home" NIX_STORE_DIR="$nix/store"
       NIX_STATE_DIR="$nix/var" NIX_LOG_DIR="$nix/log" NIX_CONF_DIR="$nix")
     # The install builds the profile and takes longer than a card: on a busy machine,

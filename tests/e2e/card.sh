@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2154 # row assigns the names it is given, where shellcheck cannot see
+# shellcheck disable=SC2154 # fields assigns the names it is given, where shellcheck cannot see
 # End-to-end: the whole card, byte for byte, for each distribution family and for odd or
 # missing files. usage: card.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
@@ -21,7 +21,7 @@ done
 for name in "arch|Arch Linux" "debian|Debian GNU/Linux" "nixos|NixOS"; do
   new_case
   rm -r "$T/cwd/ascii"
-  row "$name" name pretty
+  fields "$name" name pretty
   family "$name" "$pretty"
   run_card
   check "without_art_${pretty%% *}"
@@ -132,7 +132,7 @@ for fifo in 'art|open|cwd/ascii/debian.txt|fifo art\n' \
   'cpuinfo|open|proc/cpuinfo|processor\t: 0\nmodel name\t: Fifo CPU\n' \
   'cpuinfo|closed|proc/cpuinfo|processor\t: 0\nmodel name\t: Fifo CPU\n'; do
   new_case
-  row "$fifo" name stdin f text
+  fields "$fifo" name stdin f text
   f=$T/$f
   rm "$f" && mkfifo "$f"
   case $name in art) printf "$text" >"$T/logo" ;; *) CPU="Fifo CPU" ;; esac

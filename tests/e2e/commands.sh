@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2154 # row assigns the names it is given, where shellcheck cannot see
+# shellcheck disable=SC2154 # fields assigns the names it is given, where shellcheck cannot see
 # End-to-end: the rows that come from commands, with stub commands on PATH.
 # usage: commands.sh HOSTCARD_BINARY
 HOSTCARD=$(realpath "$1")
@@ -160,7 +160,7 @@ for listing in "gce|$UNKNOWN_GPU|$(cat "$fix/lspci-gce")" \
   'vga_unclassified|Intel Mobile 945GM/GMS Integrated Graphics|00:03.0 Non-VGA unclassified device: Red Hat, Inc Virtio SCSI
 00:02.1 VGA compatible unclassified device: Intel Corporation Mobile 945GM/GMS Integrated Graphics (rev 03)'; do
   new_case
-  row "$listing" name GPU lines
+  fields "$listing" name GPU lines
   printf '%s\n' "$lines" >"$T/lspci"
   stub lspci "cat $(sq "$T/lspci")"
   run_card

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2154 # row assigns the names it is given, where shellcheck cannot see
+# shellcheck disable=SC2154 # fields assigns the names it is given, where shellcheck cannot see
 # End-to-end: the card under faults around it: standard output that fails, few
 # descriptors, values that look like formats, and very large inputs (too_large.sh has input
 # too large to hold).
@@ -22,7 +22,7 @@ quiet_exit() {
 for sink in 'closed|>&-' 'full|>/dev/full' 'reader_leaves|| head -c 1 >/dev/null' \
   'reader_never_reads|| exit 0'; do
   new_case
-  row "$sink" name redirection
+  fields "$sink" name redirection
   head -c 5000000 /dev/zero >"$T/cwd/ascii/debian.txt"
   run_card "$BASH" -c '"$0" '"$redirection"'; exit "${PIPESTATUS[0]}"' "$HOSTCARD"
   quiet_exit "stdout_$name"
@@ -65,7 +65,7 @@ check command_output_is_data
 # Megabytes of art; then tens of megabytes from a command and in the logo, and thousands
 # of processors: all of it comes through. (name, bytes of art, of kernel release, processors)
 for large in 'large_art|3000000|0|0' 'large_inputs|20000000|30000000|4096'; do
-  row "$large" name art kernel cpus
+  fields "$large" name art kernel cpus
   new_case
   head -c "$art" /dev/urandom >"$T/cwd/ascii/debian.txt"
   family debian

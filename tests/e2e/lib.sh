@@ -30,10 +30,10 @@ failed=0
 skipped=0
 
 # How long one run of the card may take, in seconds: a run natively takes well under one,
-# so a few tell a hang from a busy machine. HOSTCARD_TIME_SCALE, a whole number that cmake
+# so a few tell a hang from a busy machine. HOSTCARD_TEST_TIME_SCALE, the factor that cmake
 # sets for a sanitizer build or an emulated one, stretches it; a script whose runs are
 # slower by nature sets a longer one of its own after sourcing this.
-TIME_SCALE=${HOSTCARD_TIME_SCALE:-1}
+TIME_SCALE=${HOSTCARD_TEST_TIME_SCALE:-1}
 CARD_SECONDS=$((5 * TIME_SCALE))
 
 WORK=$(mktemp -d)
@@ -165,9 +165,9 @@ commands_fail() {
   [ "$FAMILY" = unknown ] || PKGS=" ${PKGS#* }"
 }
 
-# row ROW NAME...: splits the table row ROW at each "|" into the variables NAME..., the
+# fields ROW NAME...: splits the table row ROW at each "|" into the variables NAME..., the
 # last taking the rest, lines and all.
-row() {
+fields() {
   local row=$1
   shift
   IFS='|' read -r -d '' "$@" < <(printf '%s' "$row") || true

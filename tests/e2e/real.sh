@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2154 # row assigns the names it is given, where shellcheck cannot see
+# shellcheck disable=SC2154 # fields assigns the names it is given, where shellcheck cannot see
 # End-to-end: the card against one real program, dpkg, pacman, nix-env or lspci, fed
 # crafted data, so that the row it produces is known in advance. Everything else the card
 # needs comes from fixtures and stubs.
@@ -117,7 +117,7 @@ $(head -c 700 "$T/err")$(head -c 300 "$T/out")"
     for c in 'radeon|Advanced Micro Devices, Inc. AMD/ATI RV350/M10 / RV360/M11 Mobility Radeon 9600' \
       'server|NVIDIA GV100GL Tesla V100 PCIe 16GB'; do
       real_case debian 'Debian GNU/Linux 12 (bookworm)'
-      row "$c" dump GPU
+      fields "$c" dump GPU
       stub lspci "exec $(sq "$real") -A dump -O dump.name=$(sq "$fix/gpu-$dump.dump") -O hwdb.disable=1"' "$@"'
       run_card
       check "lspci_$dump"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2154 # row assigns the names it is given, where shellcheck cannot see
+# shellcheck disable=SC2154 # fields assigns the names it is given, where shellcheck cannot see
 # End-to-end: refusals that the kernel may give the card's command runs, one a case, through
 # the shim preloaded into the binary: the output pipe's larger buffer, and a poll once
 # output has come. The card comes out whole all the same, and the refusal was made. A
@@ -13,7 +13,7 @@ refusal_noted() { grep -qx "$note" "$T/refusals"; }
 # (REFUSE, the line that the shim notes for each refusal)
 for refusal in 'pipe_size|refused F_SETPIPE_SZ' 'poll|refused poll'; do
   new_case
-  row "$refusal" refuse note
+  fields "$refusal" refuse note
   run_card "$ENV" "$(preload "$SHIM")" REFUSE="$refuse" REFUSALS_LOG="$T/refusals" "$HOSTCARD"
   if grep -qx 'loaded hostcard' "$T/refusals" 2>/dev/null; then
     check "${refuse}_refused" refusal_noted

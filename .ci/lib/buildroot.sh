@@ -5,11 +5,11 @@
 #
 #   root_bootstrap VARIANT RELEASE TARGET [OPTION...]
 #                                         mmdebstrap's VARIANT of RELEASE (a number or a
-#                                         suite, as .ci/releases.sh names them) into TARGET,
+#                                         suite, as .ci/lib/releases.sh names them) into TARGET,
 #                                         a folder or a tarball, with its further OPTIONs.
 #   root_enter DIR DEV USER COMMAND [SECONDS]
 #                                         runs COMMAND in the root DIR as USER, with /dev
-#                                         and /sys as DEV says (.ci/root-enter says how),
+#                                         and /sys as DEV says (.ci/bin/root-enter says how),
 #                                         for at most SECONDS if given.
 #
 # The build roots:
@@ -25,10 +25,10 @@
 #   buildroot_machine_tools               installs on the machine what making and
 #                                         entering the roots runs there; each script
 #                                         that makes roots calls it first.
-# It sources .ci/releases.sh, whose names and archive it uses.
+# It sources .ci/lib/releases.sh, whose names and archive it uses.
 #
 # A build root holds the Essential packages, apt, build-essential and mount, whose umount
-# .ci/root-enter runs inside: mmdebstrap's buildd variant has it only before mmdebstrap 1.4.
+# .ci/bin/root-enter runs inside: mmdebstrap's buildd variant has it only before mmdebstrap 1.4.
 #
 # Each release is bootstrapped once per cache (into $BUILDROOT_CACHE, by default
 # build-roots/ under the current directory); every build root of it is unpacked from that
@@ -42,10 +42,10 @@
 # cancelled job or ^C sends it. So root_destroy meets plain files only, and a root may be
 # deleted while something still runs in it.
 
-. .ci/releases.sh
-. .ci/install.sh
+. .ci/lib/releases.sh
+. .ci/lib/install.sh
 BUILDROOT_CACHE=${BUILDROOT_CACHE:-$PWD/build-roots}
-BUILDROOT_ENTER=$(realpath "$(dirname "${BASH_SOURCE[0]}")/root-enter")
+BUILDROOT_ENTER=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../bin/root-enter")
 # The builder's account in every build root.
 BUILDROOT_BUILDER=(builder 1000)
 
@@ -102,7 +102,7 @@ root_create() {
     --no-install-recommends $*"
 }
 
-# root_enter DIR DEV USER COMMAND [SECONDS]: .ci/root-enter as the first process of a mount
+# root_enter DIR DEV USER COMMAND [SECONDS]: .ci/bin/root-enter as the first process of a mount
 # and PID namespace of its own; given SECONDS, the namespace is killed after that long, and
 # the status is then 137.
 root_enter() {

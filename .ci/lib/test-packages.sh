@@ -37,14 +37,14 @@ test_packages_agree() {
   while IFS= read -r line; do
     readme=$(sed 's/.*--no-install-recommends //; s/ *&&.*//' <<<"$line" | tr ' ' '\n' | grep . | sort)
     if [ "$readme" != "$want" ]; then
-      echo "FAIL: README.md installs for the tests:" $readme "; .ci/test-packages.sh says:" $want
+      echo "FAIL: README.md installs for the tests:" $readme "; .ci/lib/test-packages.sh says:" $want
       status=1
     fi
   done <<<"$lines"
   control=$(sed -n 's/^ *\([^ ,(:]*\)\(:native\)\? *<!nocheck>,$/\1/p' debian/control | sort)
   want=$(test_build_depends | sort)
   if [ "$control" != "$want" ]; then
-    echo "FAIL: debian/control's <!nocheck> Build-Depends:" $control "; .ci/test-packages.sh says:" $want
+    echo "FAIL: debian/control's <!nocheck> Build-Depends:" $control "; .ci/lib/test-packages.sh says:" $want
     status=1
   fi
   return "$status"

@@ -37,11 +37,11 @@ architecture_field() {
   local fields=(ARCH TRIPLET PROCESSOR QEMU_USER LOADER ELF QEMU_SYSTEM QEMU_PACKAGE KERNEL
     CONSOLE MACHINE) i
   for i in "${!fields[@]}"; do [ "${fields[$i]}" != "$2" ] || break; done
-  [ "${fields[$i]}" = "$2" ] || { echo "FAIL: no field $2 in .ci/architectures.sh" >&2; return 1; }
+  [ "${fields[$i]}" = "$2" ] || { echo "FAIL: no field $2 in .ci/lib/architectures.sh" >&2; return 1; }
   awk -v arch="$1" -v n=$((i + 1)) -v last=${#fields[@]} '
     $1 == arch { if (n < last) print $n; else { for (f = 1; f < last; f++) sub(/^[^ ]+ +/, ""); print }; found = 1 }
     END { exit !found }' <<<"$ARCHITECTURE_TABLE" ||
-    { echo "FAIL: .ci/architectures.sh holds no architecture $1" >&2; return 1; }
+    { echo "FAIL: .ci/lib/architectures.sh holds no architecture $1" >&2; return 1; }
 }
 
 # architectures_agree: whether cmake/toolchains holds one file for each architecture, whose
@@ -51,7 +51,7 @@ architectures_agree() {
   got=$(cd cmake/toolchains && ls -- *.cmake | sed 's/\.cmake$//' | sort)
   want=$(printf '%s\n' "${ARCHITECTURES[@]}" | sort)
   if [ "$got" != "$want" ]; then
-    echo "FAIL: cmake/toolchains holds files for:" $got "; .ci/architectures.sh names:" $want
+    echo "FAIL: cmake/toolchains holds files for:" $got "; .ci/lib/architectures.sh names:" $want
     status=1
   fi
   for arch in "${ARCHITECTURES[@]}"; do
@@ -66,7 +66,7 @@ set(CMAKE_CXX_COMPILER $triplet-g++)
 set(HOSTCARD_QEMU_USER $(architecture_field "$arch" QEMU_USER) $triplet $(architecture_field "$arch" LOADER))"
     got=$(grep '^set(' "$file")
     if [ "$got" != "$want" ]; then
-      echo "FAIL: $file differs from .ci/architectures.sh's $arch:"
+      echo "FAIL: $file differs from .ci/lib/architectures.sh's $arch:"
       diff <(echo "$want") <(echo "$got") | sed 's/^/  /'
       status=1
     fi

@@ -28,7 +28,7 @@ release_suite() {
     for entry in "${STABLE[@]}"; do
       [ "${entry%%:*}" != "$1" ] || { echo "${entry#*:}"; return 0; }
     done
-    echo "release_suite: Debian $1 is not in STABLE in .ci/releases.sh" >&2
+    echo "release_suite: Debian $1 is not in STABLE in .ci/lib/releases.sh" >&2
     return 1
     ;;
   *) echo "$1" ;;

@@ -23,13 +23,9 @@ missing_contents() {
   return "$missing"
 }
 
-# card_head ART: the first bytes of the card for the art file ART, or for none when ART is
-# empty: the logo colour, the logo, the reset, the empty line's end and the separator.
-card_head() {
-  printf '\e[94m'
-  if [ -n "$1" ]; then cat "$1"; else printf unknown; fi
-  printf '\e[0m\n---------------------------\n'
-}
+# card_head and card_row: the card's look, as the tests hold it.
+# shellcheck source=tests/card-look.sh
+. tests/card-look.sh
 
 # starts_with EXPECTED CARD: whether the file CARD begins with the bytes of the file EXPECTED.
 starts_with() {

@@ -14,10 +14,10 @@ trim() {
   sed 's/^[[:space:]]*//; s/[[:space:]]*$//'
 }
 
-# row LABEL VALUE: one row of the card.
-row() {
-  printf '> \e[1;32m%s\e[0m: %s\n' "$1" "$2"
-}
+# The card's colours, separator and rows, from the source tree, as the end-to-end tests
+# have them.
+# shellcheck source=tests/card-look.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/card-look.sh"
 
 # gpu_row LISTING STATUS: the gpu row for that output and exit status of
 # "lspci | grep -E 'VGA|3D'": the first line whose class (before its first ": ") is a
@@ -62,14 +62,12 @@ expected_card() {
   distro=$(sed -n 's/^PRETTY_NAME=//p' "$facts/os-release.out" | head -n 1 |
     sed 's/^"*//; s/"*$//' | trim)
   cpu=$(grep -m 1 '^model name' "$facts/cpuinfo.out" | cut -d : -f 2- | trim || true)
-  printf '\e[94m'
-  cat "$2"
-  printf '\e[0m\n---------------------------\n'
-  row distro "$distro"
-  row packages "$(cat "$facts/installed.out") (apt)"
-  row kernel "$(cat "$facts/kernel.out")"
-  row hostname "$(cat "$facts/user.out")@$(cat "$facts/host.out")"
-  row memory "$(memory_row "$facts/meminfo.out" "$3")"
-  row cpu "$cpu"
-  row gpu "$(gpu_row "$(cat "$facts/gpu.out")" "$(cat "$facts/gpu.status")")"
+  card_head "$2"
+  card_row distro "$distro"
+  card_row packages "$(cat "$facts/installed.out") (apt)"
+  card_row kernel "$(cat "$facts/kernel.out")"
+  card_row hostname "$(cat "$facts/user.out")@$(cat "$facts/host.out")"
+  card_row memory "$(memory_row "$facts/meminfo.out" "$3")"
+  card_row cpu "$cpu"
+  card_row gpu "$(gpu_row "$(cat "$facts/gpu.out")" "$(cat "$facts/gpu.status")")"
 }

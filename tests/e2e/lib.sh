@@ -17,8 +17,10 @@ set -u
 # shellcheck disable=SC2034 # used by the scripts that source this one
 SH=$(command -v sh) PERL=$(command -v perl) ENV=$(command -v env) SLEEP=$(command -v sleep)
 
+# shellcheck disable=SC2034 # used by the scripts that source this one
 ESC=$'\e'
-SEPARATOR=---------------------------
+# shellcheck source=tests/card-look.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../card-look.sh"
 # The card's fixed failure texts.
 # shellcheck disable=SC2034 # used by the scripts that source this one
 KERNEL_FAILS="Error getting kernel, how did we get there?" \
@@ -244,17 +246,15 @@ status_why() {
 # The card that the case's expectations describe, with the logo from $LOGO (by default
 # $T/logo).
 expected_card() {
-  printf '%s[94m' "$ESC"
-  cat "${LOGO:-$T/logo}"
-  printf '%s[0m\n%s\n' "$ESC" "$SEPARATOR"
+  card_head "${LOGO:-$T/logo}"
   local label value
-  for label in distro packages kernel hostname memory cpu gpu; do
+  for label in "${CARD_LABELS[@]}"; do
     case $label in
       distro) value=$DIST ;; packages) value=$PKGS ;; kernel) value=$KERNEL ;;
       hostname) value=$HOST ;; memory) value=$MEM ;; cpu) value=$CPU ;;
       gpu) value=$GPU ;;
     esac
-    printf '> %s[1;32m%s%s[0m: %s\n' "$ESC" "$label" "$ESC" "$value"
+    card_row "$label" "$value"
   done
 }
 

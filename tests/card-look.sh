@@ -1,0 +1,21 @@
+# shellcheck shell=bash
+# The card's look, one home for every check that holds a card to it (the end-to-end tests,
+# the installed package's test, CI's package, Arch and boot checks), which source this
+# file: the colours, the separator, the labels in their order, and a row.
+
+# shellcheck disable=SC2034 # used by the scripts that source this one
+CARD_LABELS=(distro packages kernel hostname memory cpu gpu)
+
+# card_head LOGO: the card up to its first row: the logo colour, the bytes of the file LOGO
+# (or "unknown" where LOGO is empty, as the card shows for no family), the reset, a line
+# feed, and the separator with its own.
+card_head() {
+  printf '\e[94m'
+  if [ -n "$1" ]; then cat "$1"; else printf unknown; fi
+  printf '\e[0m\n---------------------------\n'
+}
+
+# card_row LABEL VALUE: one row, the label in bold green.
+card_row() {
+  printf '> \e[1;32m%s\e[0m: %s\n' "$1" "$2"
+}

@@ -1,5 +1,6 @@
 // The processor line: the same for any chunking, a trimmed piece of one line of the
 // input, found only after "model name" and a colon.
+// max_len: 140000, for inputs beyond the 64 KiB line limit (fuzz/run.sh reads it).
 #include "fuzz.h"
 #include "probes.h"
 

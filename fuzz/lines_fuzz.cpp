@@ -1,5 +1,6 @@
 // The line reader against a plain model of its rules, over any chunking and any point of
 // failure.
+// max_len: 140000, for inputs beyond the 64 KiB line limit (fuzz/run.sh reads it).
 #include <string>
 #include <vector>
 

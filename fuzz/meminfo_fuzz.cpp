@@ -1,5 +1,6 @@
 // The memory text: the same for any chunking, and always the result format with three
 // plain integers, the used figure being total minus available.
+// max_len: 140000, for inputs beyond the 64 KiB line limit (fuzz/run.sh reads it).
 #include <charconv>
 #include <string>
 

@@ -1,5 +1,6 @@
 // The distribution name: the same for any chunking, a trimmed piece of one line of the
 // input, and only ever found after "PRETTY_NAME".
+// max_len: 140000, for inputs beyond the 64 KiB line limit (fuzz/run.sh reads it).
 #include "fuzz.h"
 #include "probes.h"
 

@@ -6,22 +6,28 @@
 set -euo pipefail
 seconds=${1:-60}
 build=$(realpath "${2:-build-san}")
-seeds=$(cd "$(dirname "$0")" && pwd)/corpus
-# The line-based parsers need inputs beyond the 64 KiB line limit.
-declare -A maxLen=([lines]=140000 [release]=140000 [meminfo]=140000 [cpuinfo]=140000
-                   [trim]=4096 [gpu]=4096)
+fuzz=$(cd "$(dirname "$0")" && pwd)
+seeds=$fuzz/corpus
+# The targets are the fuzz/*_fuzz.cpp files; a target that needs longer inputs than 4096
+# bytes says so in a "// max_len: N" line of its own.
+targets=()
+for source in "$fuzz"/*_fuzz.cpp; do
+  name=${source##*/}
+  targets+=("${name%_fuzz.cpp}")
+done
 pids=()
-for target in lines trim release meminfo cpuinfo gpu; do
+for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
+  max_len=$(sed -n 's|^// max_len: \([0-9]*\).*|\1|p' "$fuzz/${target}_fuzz.cpp")
   mkdir -p "$corpus" "$build/fuzz-crashes/$target"
-  "$build/${target}_fuzz" -max_total_time="$seconds" -max_len="${maxLen[$target]}" \
+  "$build/${target}_fuzz" -max_total_time="$seconds" -max_len="${max_len:-4096}" \
     -timeout="${FUZZ_TIMEOUT:-10}" -print_final_stats=1 -artifact_prefix="$build/fuzz-crashes/$target/" \
     "$corpus" "$seeds/$target" >"$build/fuzz-$target.log" 2>&1 &
   pids+=("$!")
 done
 status=0
 i=0
-for target in lines trim release meminfo cpuinfo gpu; do
+for target in "${targets[@]}"; do
   if wait "${pids[$i]}"; then
     echo "$target: ok, $(grep -o 'stat::number_of_executed_units: [0-9]*' \
       "$build/fuzz-$target.log" | grep -o '[0-9]*$') runs in ${seconds}s"

@@ -16,7 +16,7 @@
 #   root_create RELEASE DIR [PACKAGE...]  makes DIR a fresh root of RELEASE: essential, apt,
 #                                         build-essential and mount, apt's lists of that
 #                                         day, the PACKAGEs installed, a user "builder"
-#                                         whose home is /home/builder.
+#                                         whose home is BUILDER_HOME.
 #   root_run DIR USER COMMAND             root_enter DIR nodes USER COMMAND: COMMAND with
 #                                         sh -e inside DIR as USER (root or builder).
 #   root_put DIR FOLDER FILE...           copies the FILEs into FOLDER of the builder's
@@ -46,8 +46,10 @@
 . .ci/lib/install.sh
 BUILDROOT_CACHE=${BUILDROOT_CACHE:-$PWD/build-roots}
 BUILDROOT_ENTER=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../bin/root-enter")
-# The builder's account in every build root.
+# The builder's account in every build root, and its home there.
 BUILDROOT_BUILDER=(builder 1000)
+# shellcheck disable=SC2034 # used by the scripts that source this one
+BUILDER_HOME=/home/${BUILDROOT_BUILDER[0]}
 
 # The tools that make and enter the roots (pivot_root among them).
 buildroot_machine_tools() {

@@ -3,7 +3,7 @@
 // error; every other close is passed through untouched. The release file is the one that
 // the fixture shim opens for /etc/os-release when the descriptor is closed, told by its
 // device and inode.
-#include "unpreload.h"
+#include "shim.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -24,14 +24,10 @@ static int isReleaseFile(int fd) {
 }
 
 int close(int fd) {
-    // Copied, since ISO C has no cast from an object pointer to a function pointer.
     int (*realClose)(int) = NULL;
-    void *next = dlsym(RTLD_NEXT, "close");
-    if (next == NULL) {
-        errno = ENOSYS;
+    if (!findNext("close", &realClose, sizeof realClose)) {
         return -1;
     }
-    memcpy(&realClose, &next, sizeof realClose);
     const int saved = errno;
     const int release = isReleaseFile(fd);
     errno = saved;

@@ -7,7 +7,7 @@
 // can tell a card that read the fixtures from one that never loaded the shim (one linked
 // statically). Under an emulator, where FIXTURE_CARD_ONLY is set, the shim takes itself out
 // of LD_PRELOAD: the card's children are programs of this machine, which cannot load it.
-#include "unpreload.h"
+#include "shim.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -40,19 +40,6 @@ static const char *fixturePath(const char *path, char *buf, size_t size) {
         }
     }
     return path;
-}
-
-// Finds the next definition of `name` into the function pointer at `fn`; 0 with ENOSYS where
-// there is none. Copied, since ISO C has no cast from an object pointer to a function
-// pointer.
-static int findNext(const char *name, void *fn, size_t size) {
-    void *found = dlsym(RTLD_NEXT, name);
-    if (found == NULL) {
-        errno = ENOSYS;
-        return 0;
-    }
-    memcpy(fn, &found, size);
-    return 1;
 }
 
 typedef int OpenFn(const char *, int, ...);

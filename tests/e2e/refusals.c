@@ -8,7 +8,7 @@
 //              first output of a command has been read into its room before a poll fails.
 // Each refusal, and the shim's loading, adds a line to the file named by REFUSALS_LOG, so
 // that the script can tell a refusal that the card lived with from one never made.
-#include "unpreload.h"
+#include "shim.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -35,19 +35,6 @@ static void note(const char *line) {
 static int refusing(const char *what) {
     const char *refuse = getenv("REFUSE");
     return refuse != NULL && strcmp(refuse, what) == 0;
-}
-
-// Finds the next definition of `name`, the one the shim stands in front of, into the
-// function pointer at `fn`; 0 with ENOSYS where there is none. Copied, since ISO C has no
-// cast from an object pointer to a function pointer.
-static int findNext(const char *name, void *fn, size_t size) {
-    void *found = dlsym(RTLD_NEXT, name);
-    if (found == NULL) {
-        errno = ENOSYS;
-        return 0;
-    }
-    memcpy(fn, &found, size);
-    return 1;
 }
 
 typedef int FcntlFn(int, int, ...);

@@ -1,19 +1,34 @@
-// Shared by the shims: takes the calling shim out of LD_PRELOAD, leaving every other
-// entry, the user's own among them, in their order, so that the programs the card runs load
-// what they would have loaded without it.
+// Shared by the shims: finding the definition a shim stands in front of, and taking the
+// shim out of LD_PRELOAD.
 #pragma once
 
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
 #include <dlfcn.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+
+// Finds the next definition of `name`, the one the shim stands in front of, into the
+// function pointer at `fn`; 0 with ENOSYS where there is none. Copied, since ISO C has no
+// cast from an object pointer to a function pointer.
+static int findNext(const char *name, void *fn, size_t size) {
+    void *found = dlsym(RTLD_NEXT, name);
+    if (found == NULL) {
+        errno = ENOSYS;
+        return 0;
+    }
+    memcpy(fn, &found, size);
+    return 1;
+}
 
 // An object of the shim's own, by whose address dladdr finds the shim's path.
 static const char unpreloadMark = 0;
 
-// A list as the loader reads it: entries separated by blanks or colons.
+// Takes the calling shim out of LD_PRELOAD, a list as the loader reads it (entries parted
+// by blanks or colons), leaving every other entry, the user's own among them, in their
+// order, so that the programs the card runs load what they would have without it.
 static void unpreload(void) {
     Dl_info self;
     const char *list = getenv("LD_PRELOAD");

@@ -14,7 +14,6 @@
 #include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 // The fixed paths the card reads; /dev/null, which it gives its commands as standard input,
@@ -44,8 +43,6 @@ static const char *fixturePath(const char *path, char *buf, size_t size) {
 
 typedef int OpenFn(const char *, int, ...);
 typedef int OpenatFn(int, const char *, int, ...);
-typedef int OpenChkFn(const char *, int);
-typedef int OpenatChkFn(int, const char *, int);
 
 // The mode is read only where the flags say that a file may be made, as open itself does.
 static mode_t modeOf(int flags, va_list ap) {

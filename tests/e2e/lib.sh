@@ -231,6 +231,7 @@ run_card() {
   RUNNING=
   echo "$rc" >"$T/rc"
 }
+
 # Why a run that ended with status RC failed, naming the ends that run_card puts to a hang.
 status_why() {
   case $1 in

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # The card's look, one home for every check that holds a card to it (the end-to-end tests,
-# the installed package's test, CI's package, Arch and boot checks), which source this
-# file: the colours, the separator, the labels in their order, and a row.
+# the installed package's test, CI's package, Arch, boot and newcomer checks), which source
+# this file: the colours, the separator, the labels in their order, and a row.
 
 # shellcheck disable=SC2034 # used by the scripts that source this one
 CARD_LABELS=(distro packages kernel hostname memory cpu gpu)
@@ -18,4 +18,10 @@ card_head() {
 # card_row LABEL VALUE: one row, the label in bold green.
 card_row() {
   printf '> \e[1;32m%s\e[0m: %s\n' "$1" "$2"
+}
+
+# card_begins EXPECTED CARD: whether the file CARD begins with the bytes of the file EXPECTED,
+# for a check that knows only the card's first rows.
+card_begins() {
+  cmp -s -n "$(stat -c %s "$1")" "$1" "$2"
 }

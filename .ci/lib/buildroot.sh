@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Throwaway Debian roots for the CI scripts, which source this file; run as root. One way to
-# make a root and one way into it, for the build roots and for .ci/machine's and
+# make a root and one way into it, for the build roots and for .ci/fresh's and
 # .ci/newcomer's systems.
 #
 #   root_bootstrap VARIANT RELEASE TARGET [OPTION...]
@@ -43,7 +43,7 @@
 # deleted while something still runs in it.
 
 . .ci/lib/releases.sh
-. .ci/lib/install.sh
+. .ci/lib/step.sh
 BUILDROOT_CACHE=${BUILDROOT_CACHE:-$PWD/build-roots}
 BUILDROOT_ENTER=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../bin/root-enter")
 # The builder's account in every build root, and its home there.
@@ -51,10 +51,10 @@ BUILDROOT_BUILDER=(builder 1000)
 # shellcheck disable=SC2034 # used by the scripts that source this one
 BUILDER_HOME=/home/${BUILDROOT_BUILDER[0]}
 
-# The tools that make and enter the roots (pivot_root among them).
+# The tools that make and enter the roots: mmdebstrap, and pivot_root, which is
+# util-linux-extra's from testing on, util-linux's before.
 buildroot_machine_tools() {
-  machine_install mmdebstrap
-  machine_install_pivot_root
+  .ci/bin/apt-install mmdebstrap "util-linux-extra|util-linux"
 }
 
 root_bootstrap() {
@@ -99,17 +99,16 @@ root_create() {
   echo "$name:x:$id:" >>"$dir/etc/group"
   echo "$name:*:19000:0:99999:7:::" >>"$dir/etc/shadow"
   install -d -o "$id" -g "$id" -m 755 "$dir/home/$name" || return 1
-  [ "$#" = 0 ] && return 0
-  root_run "$dir" root "DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-    --no-install-recommends $*"
+  install -m 755 .ci/bin/apt-install "$dir/usr/local/sbin/" || return 1
+  [ "$#" = 0 ] || root_run "$dir" root "apt-install $*"
 }
 
 # root_enter DIR DEV USER COMMAND [SECONDS]: .ci/bin/root-enter as the first process of a mount
-# and PID namespace of its own; given SECONDS, the namespace is killed after that long, and
-# the status is then 137.
+# and PID namespace of its own; given SECONDS, the namespace is killed after that long
+# (time_limit), and the status is then 137.
 root_enter() {
   local limit=()
-  [ -z "${5:-}" ] || limit=(timeout -s KILL "$5")
+  [ -z "${5:-}" ] || limit=(time_limit "$5" "the command in $1")
   "${limit[@]}" unshare --mount --pid --fork --kill-child -- \
     /bin/sh "$BUILDROOT_ENTER" "$1" "$2" "$3" "$4"
 }

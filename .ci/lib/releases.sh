@@ -35,6 +35,19 @@ release_suite() {
   esac
 }
 
+# releases_from RELEASE: RELEASE and every release newer than it, oldest first, one a
+# line: those of STABLE, testing and sid; the next one that serves what a step needs is
+# looked for there. A release not among them is newer than all but sid.
+releases_from() {
+  local known=() entry i
+  for entry in "${STABLE[@]}"; do known+=("${entry%%:*}"); done
+  known+=(testing sid)
+  for i in "${!known[@]}"; do
+    [ "${known[$i]}" != "$1" ] || { printf '%s\n' "${known[@]:$i}"; return 0; }
+  done
+  printf '%s\n' "$1" sid
+}
+
 # release_rolling RELEASE: whether RELEASE (a number, or any suite or codename) is testing or
 # unstable rather than a numbered release. Their Release files carry a validity date of a
 # few days, which a copy of the archive, as CI may reach, outlives, while a user of the
@@ -50,11 +63,11 @@ release_rolling() {
   return 0
 }
 
-# machine_release: the release of the machine this runs on: its number where os-release
+# release_here: the release of the machine this runs on: its number where os-release
 # gives one (also one that STABLE does not hold yet), else sid or testing. Testing and
 # unstable share base-files, which gives neither a number: only the machine's apt sources
 # tell them apart.
-machine_release() {
+release_here() {
   local number
   # shellcheck source=/dev/null
   number=$(. /etc/os-release && echo "${VERSION_ID:-}")

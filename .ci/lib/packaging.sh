@@ -1,5 +1,7 @@
 # shellcheck shell=bash
-# Shared by the package checks in .ci, which source it from the repository root.
+# What every package of the project holds and how each is checked, for the CI scripts that
+# check one, which source it from the repository root: the lintian run, the files, the
+# version and its copies.
 
 # Every lintian run of a package: every tag fails, the info and pedantic ones too.
 # shellcheck disable=SC2034 # used by the scripts that source this one
@@ -21,15 +23,6 @@ missing_contents() {
     fi
   done < <(package_contents "$1")
   return "$missing"
-}
-
-# card_head and card_row: the card's look, as the tests hold it.
-# shellcheck source=tests/card-look.sh
-. tests/card-look.sh
-
-# starts_with EXPECTED CARD: whether the file CARD begins with the bytes of the file EXPECTED.
-starts_with() {
-  cmp -n "$(stat -c %s "$1")" "$1" "$2"
 }
 
 # project_version: the version the project() call in CMakeLists.txt sets.

@@ -107,9 +107,9 @@ root_create() {
 # and PID namespace of its own; given SECONDS, the namespace is killed after that long
 # (time_limit), and the status is then 137.
 root_enter() {
-  local limit=()
-  [ -z "${5:-}" ] || limit=(time_limit "$5" "the command in $1")
-  "${limit[@]}" unshare --mount --pid --fork --kill-child -- \
+  local bound=()
+  [ -z "${5:-}" ] || bound=(time_limit "$5" "the command in $1")
+  "${bound[@]}" unshare --mount --pid --fork --kill-child -- \
     /bin/sh "$BUILDROOT_ENTER" "$1" "$2" "$3" "$4"
 }
 

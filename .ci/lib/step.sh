@@ -71,14 +71,16 @@ jobs_exit() {
 # jobs_kill_below PID: kills every process below PID, the shell that asks excepted, until
 # none is left, and waits for the shell's own.
 jobs_kill_below() {
-  local try
-  for try in 1 2 3 4 5 6 7 8 9 10; do
-    jobs_below "$1"
-    [ "${#JOBS_BELOW[@]}" != 0 ] || break
-    kill -KILL "${JOBS_BELOW[@]}" 2>/dev/null || true
-    [ "$try" = 1 ] || sleep 0.1
-  done
+  retry 10 0.1 jobs_kill_round "$1" || true
   wait 2>/dev/null || true
+}
+
+# jobs_kill_round PID: kills the processes below PID; 75 if there were any.
+jobs_kill_round() {
+  jobs_below "$1"
+  [ "${#JOBS_BELOW[@]}" != 0 ] || return 0
+  kill -KILL "${JOBS_BELOW[@]}" 2>/dev/null || true
+  return 75
 }
 
 # jobs_below PID: sets JOBS_BELOW to every living process below PID but this shell, read

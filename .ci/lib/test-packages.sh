@@ -1,12 +1,14 @@
 # shellcheck shell=bash
-# What the tests need from Debian beyond a compiler and cmake, in one place, for the CI
-# scripts, which source this file. The copies that must also live elsewhere are checked
-# against it by test_packages_agree, which .ci/run calls before its long steps.
+# What the tests and the static checks need from Debian beyond a compiler and cmake, in one
+# place, for the CI scripts, which source this file. The copies that must also live elsewhere
+# are checked against it by test_packages_agree, which .ci/run calls before its long steps.
 
 # By the names a user installs: GoogleTest's headers (and so its sources, which the build
 # prefers), the real programs the end-to-end tests run, and clang-format for the format
 # test.
 TEST_PACKAGES=(libgtest-dev pciutils pacman-package-manager nix-bin clang-format)
+# What .ci/checks runs, as docs/CONTRIBUTING.md installs it for a contributor.
+CHECKER_PACKAGES=(shellcheck clang-tidy cppcheck valgrind)
 
 # test_build_depends: the same as a package build's dependencies, one a line: GoogleTest's
 # sources by their own package's name, and no clang-format, as the package builds leave
@@ -22,9 +24,9 @@ test_build_depends() {
   done
 }
 
-# test_packages_agree: whether the README's test install lines and debian/control's
-# Build-Depends for the tests (those marked <!nocheck>) name these packages; says which
-# differ.
+# test_packages_agree: whether the README's test install lines, debian/control's
+# Build-Depends for the tests (those marked <!nocheck>) and docs/CONTRIBUTING.md's install
+# line for the checks name these packages; says which differ.
 test_packages_agree() {
   local want lines readme control line status=0
   want=$(printf '%s\n' "${TEST_PACKAGES[@]}" | sort)
@@ -41,6 +43,11 @@ test_packages_agree() {
       status=1
     fi
   done <<<"$lines"
+  line=$(grep '^sudo apt-get install -y shellcheck ' docs/CONTRIBUTING.md | sed 's/^sudo apt-get install -y //')
+  if [ "$line" != "${CHECKER_PACKAGES[*]}" ]; then
+    echo "FAIL: docs/CONTRIBUTING.md installs for .ci/checks: $line; .ci/lib/test-packages.sh says: ${CHECKER_PACKAGES[*]}"
+    status=1
+  fi
   control=$(sed -n 's/^ *\([^ ,(:]*\)\(:native\)\? *<!nocheck>,$/\1/p' debian/control | sort)
   want=$(test_build_depends | sort)
   if [ "$control" != "$want" ]; then

@@ -25,3 +25,8 @@ card_row() {
 card_begins() {
   cmp -s -n "$(stat -c %s "$1")" "$1" "$2"
 }
+
+# card_plain [FILE...]: the card's text as a terminal shows it, without the colour codes.
+card_plain() {
+  sed 's/\x1b\[[0-9;]*m//g' "$@"
+}

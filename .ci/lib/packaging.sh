@@ -18,7 +18,7 @@ missing_contents() {
   local path missing=0
   while read -r path; do
     if ! grep -qxF "$path" <<<"$2"; then
-      echo "FAIL: $path is not in the package" >&2
+      echo "FAIL: $path, which every install of hostcard holds, is missing" >&2
       missing=1
     fi
   done < <(package_contents "$1")

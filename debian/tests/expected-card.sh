@@ -46,7 +46,7 @@ gpu_row() {
 memory_row() {
   local total shown
   total=$(($(awk '$1 == "MemTotal:" { print $2 }' "$1") / 1024))
-  shown=$(sed -n 's/\x1b\[[0-9;]*m//g; s/^> memory: //p' "$2")
+  shown=$(card_plain "$2" | sed -n 's/^> memory: //p')
   if [[ $shown =~ ^(-?[0-9]+)\ /\ $total\ MiB\ \(([0-9]+)\ MiB\ available\)$ ]] &&
     [ "${BASH_REMATCH[1]}" = $((total - BASH_REMATCH[2])) ]; then
     echo "$shown"

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Throwaway Debian roots for the CI scripts, which source this file; run as root. One way to
-# make a root and one way into it, for the build roots and for .ci/fresh's and
-# .ci/newcomer's systems.
+# make a root and one way into it, for the build roots, .ci/fresh's and .ci/newcomer's
+# systems and the boot guests' (extract).
 #
 #   root_bootstrap VARIANT RELEASE TARGET [OPTION...]
 #                                         mmdebstrap's VARIANT of RELEASE (a number or a
@@ -10,13 +10,14 @@
 #   root_enter DIR DEV USER COMMAND [SECONDS]
 #                                         runs COMMAND in the root DIR as USER, with /dev
 #                                         and /sys as DEV says (.ci/bin/root-enter says how),
-#                                         for at most SECONDS if given.
+#                                         for at most SECONDS if given (time_limit).
 #
 # The build roots:
 #   root_create RELEASE DIR [PACKAGE...]  makes DIR a fresh root of RELEASE: essential, apt,
 #                                         build-essential and mount, apt's lists of that
-#                                         day, the PACKAGEs installed, a user "builder"
-#                                         whose home is BUILDER_HOME.
+#                                         day, a user "builder" whose home is BUILDER_HOME,
+#                                         .ci/bin/apt-install as /usr/local/sbin/apt-install,
+#                                         and with it the PACKAGEs.
 #   root_run DIR USER COMMAND             root_enter DIR nodes USER COMMAND: COMMAND with
 #                                         sh -e inside DIR as USER (root or builder).
 #   root_put DIR FOLDER FILE...           copies the FILEs into FOLDER of the builder's
@@ -25,7 +26,7 @@
 #   buildroot_machine_tools               installs on the machine what making and
 #                                         entering the roots runs there; each script
 #                                         that makes roots calls it first.
-# It sources .ci/lib/releases.sh, whose names and archive it uses.
+# It sources .ci/lib/releases.sh, whose names and archive it uses, and .ci/lib/step.sh.
 #
 # A build root holds the Essential packages, apt, build-essential and mount, whose umount
 # .ci/bin/root-enter runs inside: mmdebstrap's buildd variant has it only before mmdebstrap 1.4.
@@ -39,8 +40,9 @@
 # root_enter in a mount and PID namespace of its own, whose mounts go when its last process
 # does. Its processes all die when root_enter's unshare is killed (SIGKILL: unshare ignores
 # SIGTERM and SIGINT while it waits) or when a signal reaches the process group, as a
-# cancelled job or ^C sends it. So root_destroy meets plain files only, and a root may be
-# deleted while something still runs in it.
+# cancelled job or ^C sends it. So root_destroy, or the removal of a step's work folder that
+# holds roots, meets plain files only, and a root may be deleted while something still runs
+# in it.
 
 . .ci/lib/releases.sh
 . .ci/lib/step.sh
